@@ -1,0 +1,93 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace p905 {
+namespace {
+
+enum AtomicFileError { kCreateFailed = 1, kWriteFailed, kProducerFailed, kSyncFailed, kRenameFailed };
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteFully(int fd, std::string_view chunk) {
+    while (!chunk.empty()) {
+        const ssize_t written = ::write(fd, chunk.data(), chunk.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        chunk.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+Result AtomicFile::Write(const std::string& path, std::string_view content) {
+    return WriteWith(path, [content](const ChunkSink& sink) { return sink(content); });
+}
+
+Result AtomicFile::WriteWith(const std::string& path, const Producer& producer) {
+    std::string temporary = path + ".XXXXXX.tmp";
+    const int fd = ::mkstemps(temporary.data(), 4);
+    if (fd < 0) return Result::Fail(kCreateFailed, "cannot create " + temporary + ": " + std::strerror(errno));
+
+    bool sinkFailed = false;
+    const ChunkSink sink = [&](std::string_view chunk) {
+        if (!sinkFailed && !WriteFully(fd, chunk)) sinkFailed = true;
+        return !sinkFailed;
+    };
+    const bool produced = producer(sink);
+
+    auto abandon = [&](int code, const std::string& why) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Result::Fail(code, why);
+    };
+    if (sinkFailed) return abandon(kWriteFailed, "cannot write " + path + ": " + std::strerror(errno));
+    if (!produced) return abandon(kProducerFailed, "writing " + path + " was abandoned");
+    if (::fsync(fd) != 0) return abandon(kSyncFailed, "cannot sync " + path + ": " + std::strerror(errno));
+
+    // Keep the permissions an existing file had (mkstemps creates 0600).
+    struct stat existing {};
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::close(fd);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string why = "cannot replace " + path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return Result::Fail(kRenameFailed, why);
+    }
+    SyncFolder(FolderOf(path));
+    return Result::Ok();
+}
+
+bool AtomicFile::ReadAll(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    content = buffer.str();
+    return true;
+}
+
+}  // namespace p905

@@ -1,0 +1,69 @@
+#include "platform/DebugOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/Text.h"
+
+namespace p905 {
+namespace {
+
+std::mutex& SinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<DebugOutput::Capture*>& Captures() {
+    static std::vector<DebugOutput::Capture*> captures;
+    return captures;
+}
+
+bool WritesToStderr() {
+    static const bool enabled = std::getenv("P905_DEBUG") != nullptr;
+    return enabled;
+}
+
+}  // namespace
+
+void DebugOutput::Write(std::string_view text) {
+    std::lock_guard lock(SinkMutex());
+    for (Capture* capture : Captures()) capture->Add(text);
+    if (WritesToStderr()) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+    }
+}
+
+void DebugOutput::Write(std::u16string_view text) {
+    Write(Text::ToUtf8(text));
+}
+
+DebugOutput::Capture::Capture() {
+    std::lock_guard lock(SinkMutex());
+    Captures().push_back(this);
+}
+
+DebugOutput::Capture::~Capture() {
+    std::lock_guard lock(SinkMutex());
+    auto& all = Captures();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void DebugOutput::Capture::Add(std::string_view text) {
+    lines_.emplace_back(text);
+}
+
+std::vector<std::string> DebugOutput::Capture::Lines() const {
+    std::lock_guard lock(SinkMutex());
+    return lines_;
+}
+
+bool DebugOutput::Capture::Contains(std::string_view fragment) const {
+    std::lock_guard lock(SinkMutex());
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
+
+}  // namespace p905

@@ -1,0 +1,164 @@
+#include "platform/Text.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cwctype>
+#include <limits>
+#include <locale.h>
+#include <vector>
+
+namespace p905 {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point starting at text[i]; advances i past it.
+char32_t DecodeUtf8(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length;
+    char32_t cp;
+    if (lead < 0x80) { ++i; return lead; }
+    if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; }
+    else { ++i; return kReplacement; }
+    if (i + static_cast<size_t>(length) > text.size()) { ++i; return kReplacement; }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + static_cast<size_t>(k));
+        if ((next & 0xC0) != 0x80) { ++i; return kReplacement; }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return kReplacement; }
+    i += static_cast<size_t>(length);
+    return cp;
+}
+
+void EncodeUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void EncodeUtf16(char32_t cp, std::u16string& out) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+}
+
+char32_t DecodeUtf16(std::u16string_view text, size_t& i) {
+    const char16_t unit = text[i++];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+            const char32_t low = text[i++];
+            return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
+        }
+        return kReplacement;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return kReplacement;
+    return unit;
+}
+
+// Simple case folding through the C library's Unicode tables (C.UTF-8 locale);
+// ASCII alone when that locale is missing.
+char32_t FoldCodePoint(char32_t cp) {
+    static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    if (utf8Locale == static_cast<locale_t>(nullptr)) return cp;
+    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8Locale));
+}
+
+}  // namespace
+
+std::u16string Text::ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) EncodeUtf16(DecodeUtf8(utf8, i), out);
+    return out;
+}
+
+std::string Text::ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size() * 3);
+    for (size_t i = 0; i < utf16.size();) EncodeUtf8(DecodeUtf16(utf16, i), out);
+    return out;
+}
+
+std::u16string Text::FoldCase(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) EncodeUtf16(FoldCodePoint(DecodeUtf16(text, i)), out);
+    return out;
+}
+
+std::string Text::FoldCase(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) EncodeUtf8(FoldCodePoint(DecodeUtf8(utf8, i)), out);
+    return out;
+}
+
+bool Text::EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return FoldCase(a) == FoldCase(b);
+}
+
+bool Text::EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    return FoldCase(a) == FoldCase(b);
+}
+
+bool Text::StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    const std::string foldedText = FoldCase(text);
+    const std::string foldedPrefix = FoldCase(prefix);
+    return foldedText.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
+}
+
+IndexedName Text::SplitIndexedName(std::string_view name) {
+    size_t digitsStart = name.size();
+    while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9') --digitsStart;
+    if (digitsStart == name.size()) return {std::string(name), -1};
+
+    // Values too large for an int are not indices.
+    long long number = 0;
+    for (size_t i = digitsStart; i < name.size(); ++i) {
+        number = number * 10 + (name[i] - '0');
+        if (number > std::numeric_limits<int>::max()) return {std::string(name), -1};
+    }
+    return {std::string(name.substr(0, digitsStart)), static_cast<int>(number)};
+}
+
+std::string Text::Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out;
+    if (length > 0) {
+        out.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<size_t>(length));
+    }
+    va_end(args);
+    return out;
+}
+
+}  // namespace p905

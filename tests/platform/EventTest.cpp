@@ -1,0 +1,103 @@
+#include "platform/CriticalSection.h"
+#include "platform/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace p905 {
+namespace {
+
+TEST(EventTest, AutoResetReleasesOneWaitAndResets) {
+    Event event(false);
+    event.Set();
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_FALSE(event.Wait(0)) << "the first wait consumed the signal";
+    EXPECT_FALSE(event.IsSet());
+}
+
+TEST(EventTest, ManualResetStaysSetUntilReset) {
+    Event event(true);
+    event.Set();
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_TRUE(event.Wait(0));
+    event.Reset();
+    EXPECT_FALSE(event.Wait(0));
+}
+
+TEST(EventTest, WaitTimesOutAfterRoughlyItsLimit) {
+    Event event(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(event.Wait(30));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST(EventTest, SetFromAnotherThreadWakesAnUnlimitedWait) {
+    Event event(false);
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        event.Set();
+    });
+    EXPECT_TRUE(event.Wait(kInfinite));
+    setter.join();
+}
+
+TEST(EventTest, WaitAnyReturnsFirstSignalledInArgumentOrder) {
+    Event first(true), second(false), third(true);
+    second.Set();
+    third.Set();
+    EXPECT_EQ(Event::WaitAny({&first, &second, &third}, 0), 1);
+    // The auto-reset second event was consumed; the manual-reset third was not.
+    EXPECT_EQ(Event::WaitAny({&first, &second, &third}, 0), 2);
+    EXPECT_EQ(Event::WaitAny({&first, &second, &third}, 0), 2);
+}
+
+TEST(EventTest, WaitAnyConsumesOnlyTheReturnedAutoResetEvent) {
+    Event a(false), b(false);
+    a.Set();
+    b.Set();
+    EXPECT_EQ(Event::WaitAny({&a, &b}, 0), 0);
+    EXPECT_TRUE(b.IsSet());
+}
+
+TEST(EventTest, WaitAnyTimesOutAndWakesOnLateSet) {
+    Event a(false), b(false);
+    EXPECT_EQ(Event::WaitAny({&a, &b}, 20), kWaitTimeout);
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b.Set();
+    });
+    EXPECT_EQ(Event::WaitAny({&a, &b}, 5000), 1);
+    setter.join();
+}
+
+TEST(EventTest, OneAutoResetSignalReleasesExactlyOneOfTwoWaiters) {
+    Event event(false);
+    std::atomic<int> released{0};
+    auto waiter = [&] {
+        if (event.Wait(300)) ++released;
+    };
+    std::thread t1(waiter), t2(waiter);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    event.Set();
+    t1.join();
+    t2.join();
+    EXPECT_EQ(released.load(), 1);
+}
+
+TEST(CriticalSectionTest, SameThreadMayEnterAgainOtherThreadWaits) {
+    CriticalSection section;
+    CriticalSection::Guard outer(section);
+    {
+        CriticalSection::Guard inner(section);  // recursive: must not deadlock
+    }
+    std::atomic<bool> otherGotIn{false};
+    std::thread other([&] { otherGotIn = section.TryEnter(); if (otherGotIn) section.Leave(); });
+    other.join();
+    EXPECT_FALSE(otherGotIn.load()) << "held by this thread, so another thread cannot enter";
+}
+
+}  // namespace
+}  // namespace p905
