@@ -13,11 +13,8 @@
 // "0", "off", "no" and an empty value leave simulation off.
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "sim/VirtualDevice.h"
 
@@ -38,10 +35,6 @@ public:
     static VirtualDevice* Find(DeviceFamily family);
     // Unplugs and destroys every demo device (program exit, tests).
     static void UnplugAll();
-
-private:
-    static std::mutex mutex_;
-    static std::vector<std::unique_ptr<VirtualDevice>> devices_;
 };
 
 // For the program's entry point: DemoDevices::PlugFromEnvironment().
