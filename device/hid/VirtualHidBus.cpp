@@ -131,6 +131,12 @@ void VirtualHidBus::Enable(bool on) { g_enabled = on; }
 bool VirtualHidBus::IsEnabled() { return g_enabled; }
 
 uint64_t VirtualHidBus::Plug(const VirtualHidInterface& info, IVirtualHidEndpoint* endpoint) {
+    const uint64_t id = PlugLocked(info, endpoint);
+    SignalChange();
+    return id;
+}
+
+uint64_t VirtualHidBus::PlugLocked(const VirtualHidInterface& info, IVirtualHidEndpoint* endpoint) {
     auto plugged = std::make_shared<Interface>();
     plugged->info = info;
     plugged->endpoint = endpoint;
@@ -150,9 +156,13 @@ uint64_t VirtualHidBus::Plug(const VirtualHidInterface& info, IVirtualHidEndpoin
 }
 
 void VirtualHidBus::Unplug(uint64_t id) {
+    if (UnplugLocked(id)) SignalChange();
+}
+
+bool VirtualHidBus::UnplugLocked(uint64_t id) {
     std::unique_lock lock(mutex_);
     auto it = interfaces_.find(id);
-    if (it == interfaces_.end()) return;
+    if (it == interfaces_.end()) return false;
     std::shared_ptr<Interface> plugged = it->second;
     interfaces_.erase(it);
     plugged->unplugged = true;
@@ -160,6 +170,22 @@ void VirtualHidBus::Unplug(uint64_t id) {
     if (t_delivering != plugged.get()) {
         plugged->deliveriesDone.wait(lock, [&] { return plugged->deliveries == 0; });
     }
+    return true;
+}
+
+void VirtualHidBus::AddChangeEvent(Event* event) {
+    std::lock_guard lock(changeMutex_);
+    changeEvents_.push_back(event);
+}
+
+void VirtualHidBus::RemoveChangeEvent(Event* event) {
+    std::lock_guard lock(changeMutex_);
+    changeEvents_.erase(std::remove(changeEvents_.begin(), changeEvents_.end(), event), changeEvents_.end());
+}
+
+void VirtualHidBus::SignalChange() {
+    std::lock_guard lock(changeMutex_);
+    for (Event* event : changeEvents_) event->Set();
 }
 
 void VirtualHidBus::UnplugAll() {

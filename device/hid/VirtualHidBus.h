@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "device/hid/IHidBackend.h"
+#include "platform/Event.h"
 
 namespace p905 {
 
@@ -64,6 +65,9 @@ public:
     std::vector<std::string> PathsOf(uint64_t id) const;
     size_t OpenHandleCount(uint64_t id) const;
     void UnplugAll();
+    // Events set after every Plug and Unplug (the detection's early wake).
+    void AddChangeEvent(Event* event);
+    void RemoveChangeEvent(Event* event);
 
     // IHidBackend
     bool EnumeratePaths(std::vector<std::string>* paths) override;
@@ -77,10 +81,15 @@ private:
     VirtualHidBus() = default;
     void Detach(Handle* handle);
     bool Deliver(const std::shared_ptr<Interface>& plugged, std::span<const uint8_t> report);
+    void SignalChange();
+    uint64_t PlugLocked(const VirtualHidInterface& info, IVirtualHidEndpoint* endpoint);
+    bool UnplugLocked(uint64_t id);  // false when the id was not plugged
 
     mutable std::mutex mutex_;
     std::map<uint64_t, std::shared_ptr<Interface>> interfaces_;
     uint64_t nextId_ = 1;
+    std::mutex changeMutex_;
+    std::vector<Event*> changeEvents_;
 };
 
 }  // namespace p905

@@ -414,3 +414,27 @@ TEST_F(CHidDeviceTest, ParseInputDecodesArraysAndIgnoresOtherReportIds) {
 
 }  // namespace
 }  // namespace p905
+
+#include "device/hid/HidHotplugMonitor.h"
+
+namespace p905 {
+namespace {
+
+TEST(HidHotplugMonitorTest, VirtualPlugAndUnplugWakeTheDetection) {
+    Event wake(false);
+    HidHotplugMonitor monitor(wake);
+    monitor.Start();  // with or without udev events on this machine
+    const uint64_t id = VirtualHidBus::Instance().Plug(MouseInterface(3, test::kHeadsetInterface), nullptr);
+    EXPECT_TRUE(wake.Wait(5000));
+    VirtualHidBus::Instance().Unplug(id);
+    EXPECT_TRUE(wake.Wait(5000));
+    VirtualHidBus::Instance().Unplug(id);
+    EXPECT_FALSE(wake.Wait(0)) << "unplugging an unknown id changes nothing";
+    monitor.Stop();
+    VirtualHidBus::Instance().Plug(MouseInterface(3, test::kHeadsetInterface), nullptr);
+    EXPECT_FALSE(wake.Wait(0)) << "a stopped monitor no longer wakes";
+    VirtualHidBus::Instance().UnplugAll();
+}
+
+}  // namespace
+}  // namespace p905
