@@ -1,0 +1,284 @@
+#include "profiles/CBasicProfiledata.h"
+
+#include "platform/DebugOutput.h"
+#include "profiles/JsonAccess.h"
+
+namespace p905 {
+namespace {
+
+using A = JsonAccess;
+
+// Profile failure codes of our own (AtomicFile's codes pass through unchanged).
+constexpr int kBadDeviceIndex = 100;
+
+// "Device"[index] of a file document, or null.
+const Json::Value& DeviceEntry(const Json::Value& file, int32_t index) {
+    return A::Element(A::Member(file, "Device"), index);
+}
+
+// A device entry is usable only as an object; anything else counts as absent.
+bool IsEntry(const Json::Value& entry) { return entry.isObject(); }
+
+// Sets "Device"[index] of a file document, making the file an object and
+// "Device" an array first (padding with nulls).
+bool PutDeviceEntry(Json::Value& file, int32_t index, const Json::Value& entry) {
+    Json::Value* slot = A::ElementRef(A::MemberRef(file, "Device"), index);
+    if (slot == nullptr) return false;
+    *slot = entry;
+    return true;
+}
+
+KeyAssignmentRecord DecodeKey(const Json::Value& element, uint16_t index) {
+    KeyAssignmentRecord key;
+    const int64_t assignment = A::IntMember(element, "Assignment");
+    const int64_t defaultAssignment = A::IntMember(element, "DefaultAssignment");
+    key.keyIndex = index;
+    key.assignment[0] = static_cast<uint8_t>(assignment >> 16);
+    key.assignment[1] = static_cast<uint8_t>(assignment >> 8);
+    key.assignment[2] = static_cast<uint8_t>(assignment);
+    key.defaultKeyIndex = index;
+    key.defaultAssignment[0] = static_cast<uint8_t>(defaultAssignment >> 16);
+    key.defaultAssignment[1] = static_cast<uint8_t>(defaultAssignment >> 8);
+    key.defaultAssignment[2] = static_cast<uint8_t>(defaultAssignment);
+    return key;
+}
+
+std::vector<KeyAssignmentRecord> ReadKeys(const Json::Value& document) {
+    std::vector<KeyAssignmentRecord> keys;
+    const Json::Value& list = A::Member(document, "KeyList");
+    if (!list.isArray()) return keys;
+    keys.reserve(list.size());
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) keys.push_back(DecodeKey(list[i], static_cast<uint16_t>(i)));
+    return keys;
+}
+
+void WriteKeys(Json::Value& document, const std::vector<KeyAssignmentRecord>& keys) {
+    if (keys.empty()) return;
+    Json::Value& list = A::MemberRef(document, "KeyList");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyAssignmentRecord& key = keys[i];
+        const int value = (key.assignment[0] << 16) | (key.assignment[1] << 8) | key.assignment[2];
+        Json::Value* element = A::ElementRef(list, static_cast<int64_t>(i));
+        A::MemberRef(*element, "Assignment") = value;
+    }
+}
+
+// A catalogue "Guid" names a file in the catalogue's own folder; anything that
+// is not a plain file name is refused.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+Result CBasicProfiledata::Save() { return SaveDeviceEntry(profileDocument_, profilePath_); }
+
+Result CBasicProfiledata::SaveDeviceEntry(const Json::Value& entry, const std::string& path) {
+    Json::Value file = JsonDocument::LoadJsonDocument(path);
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    if (!PutDeviceEntry(file, deviceIndex_, entry)) {
+        return Result::Fail(kBadDeviceIndex, "no device entry for index " + std::to_string(deviceIndex_));
+    }
+    return JsonDocument::SaveJsonDocument(path, file);
+}
+
+Result CBasicProfiledata::SaveOtherProfile(const std::string& path) {
+    return SaveDeviceEntry(otherProfileDocument_, path);
+}
+
+Result CBasicProfiledata::WriteDocument(const Json::Value& value, const std::string& path) {
+    return JsonDocument::SaveJsonDocument(path, value);
+}
+
+void CBasicProfiledata::SetProfilePath(const std::string& path) {
+    if (!path.empty()) profilePath_ = path;
+}
+
+void CBasicProfiledata::SetDefaultProfilePath(const std::string& path) {
+    if (!path.empty()) defaultProfilePath_ = path;
+}
+
+Json::Value CBasicProfiledata::LoadEntryInto(const std::string& path, Json::Value& target) {
+    Json::Value file = JsonDocument::LoadJsonDocument(path);
+    const Json::Value& entry = DeviceEntry(file, deviceIndex_);
+    if (IsEntry(entry)) {
+        target = entry;
+        return target;
+    }
+    // No usable entry: take the default profile's and complete the file with it,
+    // keeping whatever else the file holds ("profilename", "profileUUID", ...).
+    const Json::Value defaults = JsonDocument::LoadJsonDocument(defaultProfilePath_);
+    const Json::Value& defaultEntry = DeviceEntry(defaults, deviceIndex_);
+    target = IsEntry(defaultEntry) ? defaultEntry : Json::Value();
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    if (PutDeviceEntry(file, deviceIndex_, target)) {
+        const Result written = JsonDocument::SaveJsonDocument(path, file);
+        if (!written.ok()) DebugOutput::Write("LoadProfile: " + written.message + "\n");
+    }
+    return target;
+}
+
+Json::Value CBasicProfiledata::LoadProfile(const std::string& path) { return LoadEntryInto(path, profileDocument_); }
+
+Json::Value CBasicProfiledata::LoadOtherProfile(const std::string& path) {
+    return LoadEntryInto(path, otherProfileDocument_);
+}
+
+LightInfoRecord CBasicProfiledata::GetLightInfo() {
+    const Json::Value& info = A::Member(profileDocument_, "LightInfo");
+    if (info.isNull()) {
+        currentLightInfo_ = defaultLightInfo_;
+        return currentLightInfo_;
+    }
+    LightInfoRecord record;
+    record.selectItem = A::U8Member(info, "SelectItem");
+    record.brightness = A::U8Member(info, "Light");
+    record.speed = A::U8Member(info, "Speed");
+    record.effectOption = A::U8Member(info, "Fx");
+    record.multiColor = A::BoolMember(info, "MultiColor");
+    record.red = A::U8Member(info, "Red");
+    record.green = A::U8Member(info, "Green");
+    record.blue = A::U8Member(info, "Blue");
+    record.altLedMode = A::U8Member(info, "ZZCCLedMode");
+    record.customGroup = A::U8Member(info, "CustomGroup");
+    record.oldLedMode = A::U8Member(info, "OldLedmode");
+    currentLightInfo_ = record;
+    return record;
+}
+
+void CBasicProfiledata::SetLightInfo(const LightInfoRecord& record) {
+    currentLightInfo_ = record;
+    Json::Value info(Json::objectValue);
+    info["SelectItem"] = record.selectItem;
+    info["Light"] = record.brightness;
+    info["Speed"] = record.speed;
+    info["MultiColor"] = record.multiColor;
+    info["Red"] = record.red;
+    info["Green"] = record.green;
+    info["Blue"] = record.blue;
+    info["Fx"] = record.effectOption;
+    info["ZZCCLedMode"] = record.altLedMode;
+    info["CustomGroup"] = record.customGroup;
+    info["OldLedmode"] = record.oldLedMode;
+    A::MemberRef(profileDocument_, "LightInfo") = info;
+}
+
+AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
+    const Json::Value& info = A::Member(profileDocument_, "AudioLightInfo");
+    AudioLightRecord record;
+    if (!info.isNull()) {
+        record.audioMode = A::U8Member(info, "AudioMode");
+        record.bkColorR = A::U8Member(info, "BkColorR");
+        record.bkColorG = A::U8Member(info, "BkColorG");
+        record.bkColorB = A::U8Member(info, "BkColorB");
+        record.fgColorR = A::U8Member(info, "FgColorR");
+        record.fgColorG = A::U8Member(info, "FgColorG");
+        record.fgColorB = A::U8Member(info, "FgColorB");
+        record.sevenColorFlags = A::BoolMember(info, "7ColorFlags");
+        // The colour type is always the one the lighting panel works with.
+        record.colorTypeFlags = 1;
+    }
+    audioLightInfo_ = record;
+    return record;
+}
+
+void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& record) {
+    audioLightInfo_ = record;
+    Json::Value info(Json::objectValue);
+    info["AudioMode"] = record.audioMode;
+    info["BkColorR"] = record.bkColorR;
+    info["BkColorG"] = record.bkColorG;
+    info["BkColorB"] = record.bkColorB;
+    info["FgColorR"] = record.fgColorR;
+    info["FgColorG"] = record.fgColorG;
+    info["FgColorB"] = record.fgColorB;
+    info["7ColorFlags"] = record.sevenColorFlags;
+    info["ColorTypeFlags"] = record.colorTypeFlags;
+    A::MemberRef(profileDocument_, "AudioLightInfo") = info;
+}
+
+std::vector<LightListEntry> CBasicProfiledata::GetLightList() {
+    const Json::Value& list = A::Member(profileDocument_, "LightList");
+    if (!list.isArray()) return lightList_;
+    lightList_.assign(list.size(), LightListEntry{});
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& element = list[i];
+        if (element.isNull()) continue;
+        LightListEntry& entry = lightList_[i];
+        entry.mode = A::U8Member(element, "LEDREGMode");
+        entry.brightness = A::U8Member(element, "LEDBrightness");
+        entry.speed = A::U8Member(element, "LEDSpeed");
+        entry.direction = A::BoolMember(element, "LEDDirection");
+        entry.multiColor = A::BoolMember(element, "LEDMultiColor");
+        entry.red = A::U8Member(element, "red");
+        entry.green = A::U8Member(element, "green");
+        entry.blue = A::U8Member(element, "blue");
+        entry.present = 1;
+    }
+    return lightList_;
+}
+
+Json::Value CBasicProfiledata::LoadLightCatalogue(const std::string& path) {
+    lightCatalogue_ = JsonDocument::LoadJsonDocument(path);
+    return lightCatalogue_;
+}
+
+std::vector<EffectStep> CBasicProfiledata::GetEffectSteps() {
+    std::vector<EffectStep> steps;
+    if (!lightCatalogue_.isNull()) {
+        const Json::Value& entries = A::Element(A::Member(lightCatalogue_, "LightInfo"), deviceIndex_);
+        const std::string guid = A::StringMember(A::Element(entries, currentLightInfo_.selectItem), "Guid");
+        if (IsPlainFileName(guid)) {
+            // Effect files lie beside the catalogue that names them.
+            const Json::Value effect = JsonDocument::LoadJsonDocument(FolderOf(cataloguePath_) + guid + ".light");
+            const Json::Value& list = A::Member(effect, "LEDEffectList");
+            const Json::ArrayIndex count = list.isArray() ? list.size() : 0;
+            steps.reserve(count);
+            for (Json::ArrayIndex i = 0; i < count; ++i) {
+                const Json::Value& element = list[i];
+                EffectStep step;
+                step.mode = A::U8Member(element, "LEDREGMode");
+                step.brightness = A::U8Member(element, "LEDBrightness");
+                step.speed = A::U8Member(element, "LEDSpeed");
+                step.direction = A::U8Member(element, "LEDDirection");
+                step.multiColor = A::U8Member(element, "LEDMultiColor");
+                step.red = A::U8Member(element, "red");
+                step.green = A::U8Member(element, "green");
+                step.blue = A::U8Member(element, "blue");
+                step.time = A::I32Member(element, "Time");
+                step.cycle = A::I32Member(element, "Cyle");
+                steps.push_back(step);
+            }
+        }
+    }
+    effectSteps_ = steps;
+    return steps;
+}
+
+std::vector<KeyAssignmentRecord> CBasicProfiledata::GetKeyList() {
+    keyList_ = ReadKeys(profileDocument_);
+    return keyList_;
+}
+
+void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    keyList_ = keys;
+    WriteKeys(profileDocument_, keys);
+}
+
+std::vector<KeyAssignmentRecord> CBasicProfiledata::GetOtherKeyList() {
+    otherKeyList_ = ReadKeys(otherProfileDocument_);
+    return otherKeyList_;
+}
+
+void CBasicProfiledata::SetOtherKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    otherKeyList_ = keys;
+    WriteKeys(otherProfileDocument_, keys);
+}
+
+}  // namespace p905

@@ -1,0 +1,30 @@
+// The keyboard's profile object: keyboard system settings and the per-key
+// colours of the custom lighting groups on top of the common groups.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "profiles/CBasicProfiledata.h"
+
+namespace p905 {
+
+class CKeyboardProfiledata : public CBasicProfiledata {
+public:
+    KeyboardSystemRecord GetKeyboardSystem();
+    void SetKeyboardSystem(const KeyboardSystemRecord& record);
+
+    // The first count colours of custom group g; a missing colour is written
+    // into the document as zeros (so the next Save stores a complete group).
+    std::vector<CustomColour> GetCustomColours(int32_t group, int32_t count);
+    void SetCustomColours(const std::vector<CustomColour>& colours, int32_t group);
+    int32_t GetCustomGroupIndex();
+    void SetCustomGroupIndex(int32_t index);
+
+private:
+    KeyboardSystemRecord keyboardSystem_{};
+    std::vector<CustomColour> customColours_;
+    int32_t customGroupIndex_ = 0;
+};
+
+}  // namespace p905
