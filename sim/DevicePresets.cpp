@@ -259,7 +259,6 @@ DeviceDescription DevicePresets::Fresh(DeviceDescription description) {
 }
 
 void DevicePresets::LoadFactoryDefaults(DeviceFirmware& firmware) {
-    if (firmware.Description().layoutVersion == 0) return;
     switch (firmware.Description().family) {
         case DeviceFamily::Mouse: LoadMouse(firmware); break;
         case DeviceFamily::Keyboard: LoadKeyboard(firmware); break;
