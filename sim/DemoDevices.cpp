@@ -1,6 +1,9 @@
 #include "sim/DemoDevices.h"
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <optional>
 
 #include "platform/DebugOutput.h"
@@ -9,10 +12,20 @@
 
 namespace p905::sim {
 
-std::mutex DemoDevices::mutex_;
-std::vector<std::unique_ptr<VirtualDevice>> DemoDevices::devices_;
-
 namespace {
+
+// The demo devices. Made on first use, after the bus, so that at exit they
+// are destroyed (and unplugged) before the bus is.
+struct Registry {
+    Registry() { (void)VirtualHidBus::Instance(); }
+    std::mutex mutex;
+    std::vector<std::unique_ptr<VirtualDevice>> devices;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
 
 constexpr uint32_t kSlowReportMs = 50;
 
@@ -114,7 +127,9 @@ int DemoDevices::PlugFromEnvironment() {
 }
 
 int DemoDevices::Plug(std::string_view list) {
-    std::lock_guard lock(mutex_);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto& devices = registry.devices;
     int plugged = 0;
     for (const std::string& text : Split(list, ", ;\t")) {
         const std::optional<Item> item = ParseItem(text);
@@ -123,12 +138,12 @@ int DemoDevices::Plug(std::string_view list) {
             continue;
         }
         VirtualDevice* device = nullptr;
-        for (const auto& existing : devices_) {
+        for (const auto& existing : devices) {
             if (existing->Description().family == item->family) device = existing.get();
         }
         if (device == nullptr) {
-            devices_.push_back(std::make_unique<VirtualDevice>(DescriptionOf(*item)));
-            device = devices_.back().get();
+            devices.push_back(std::make_unique<VirtualDevice>(DescriptionOf(*item)));
+            device = devices.back().get();
             ++plugged;
         }
         if (item->unlinked) device->SetLinked(false);
@@ -140,8 +155,9 @@ int DemoDevices::Plug(std::string_view list) {
 }
 
 VirtualDevice* DemoDevices::Find(DeviceFamily family) {
-    std::lock_guard lock(mutex_);
-    for (const auto& device : devices_) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (const auto& device : registry.devices) {
         if (device->Description().family == family) return device.get();
     }
     return nullptr;
@@ -150,8 +166,9 @@ VirtualDevice* DemoDevices::Find(DeviceFamily family) {
 void DemoDevices::UnplugAll() {
     std::vector<std::unique_ptr<VirtualDevice>> gone;
     {
-        std::lock_guard lock(mutex_);
-        gone.swap(devices_);
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        gone.swap(registry.devices);
     }
     gone.clear();
 }

@@ -7,17 +7,14 @@
 //   products: mouse, keyboard, pad (or mousepad), headset
 //   connection: cable (the default), receiver, both
 //   mouse sensor: 3104 (default), 3325, 8925; keyboard size: 104 (default), 126
-//   fresh (memory never set up), unlinked (receiver without its device), slow (50 ms per report)
+//   fresh (layout version 0: the host initialises it), unlinked (receiver without its device), slow (50 ms per report)
 // An item naming a product already listed adds that connection to the same
 // device. "1", "on", "yes", "demo" and "default" stand for the list above;
 // "0", "off", "no" and an empty value leave simulation off.
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "sim/VirtualDevice.h"
 
@@ -38,10 +35,6 @@ public:
     static VirtualDevice* Find(DeviceFamily family);
     // Unplugs and destroys every demo device (program exit, tests).
     static void UnplugAll();
-
-private:
-    static std::mutex mutex_;
-    static std::vector<std::unique_ptr<VirtualDevice>> devices_;
 };
 
 // For the program's entry point: DemoDevices::PlugFromEnvironment().

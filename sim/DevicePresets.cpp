@@ -223,7 +223,7 @@ DeviceDescription DevicePresets::Mouse(uint16_t sensorId) {
             break;
     }
     d.settingsSize = 4 * kMouseSettingsStride;
-    d.recoilSize = 2048;
+    d.recoilSize = 4096;  // four patterns of 30 shots (180 events) each: 2920 bytes
     return d;
 }
 
@@ -259,7 +259,6 @@ DeviceDescription DevicePresets::Fresh(DeviceDescription description) {
 }
 
 void DevicePresets::LoadFactoryDefaults(DeviceFirmware& firmware) {
-    if (firmware.Description().layoutVersion == 0) return;
     switch (firmware.Description().family) {
         case DeviceFamily::Mouse: LoadMouse(firmware); break;
         case DeviceFamily::Keyboard: LoadKeyboard(firmware); break;

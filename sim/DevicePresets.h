@@ -19,12 +19,11 @@ public:
     static DeviceDescription Keyboard(uint8_t keyCount = 104);
     static DeviceDescription MousePad();
     static DeviceDescription Headset();
-    // The same product straight from the factory line: layout version 0,
-    // valid signature, memory never set up.
+    // The same product straight from the factory line: valid signature but
+    // layout version 0, until a host writes the information block back.
     static DeviceDescription Fresh(DeviceDescription description);
 
     // Fills the firmware's memory with the factory defaults of its product.
-    // A fresh device (layout version 0) keeps its memory zeroed.
     static void LoadFactoryDefaults(DeviceFirmware& firmware);
 
     // The code a mouse button carries from the factory (buttons 0-10).

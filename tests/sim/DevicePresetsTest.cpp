@@ -8,15 +8,19 @@
 namespace p905::sim {
 namespace {
 
-TEST(DevicePresetsTest, FreshDeviceHasSignatureVersionZeroAndEmptyMemory) {
+TEST(DevicePresetsTest, FreshDeviceDiffersOnlyInItsLayoutVersion) {
     DeviceFirmware fresh(DevicePresets::Fresh(DevicePresets::Mouse()));
+    DeviceFirmware ready(DevicePresets::Mouse());
     DevicePresets::LoadFactoryDefaults(fresh);
-    const auto info = fresh.Read(MemoryRegion::Info);
+    DevicePresets::LoadFactoryDefaults(ready);
+    auto info = fresh.Read(MemoryRegion::Info);
     EXPECT_EQ(info[0], 0xAA);
     EXPECT_EQ(info[1], 0x55);
     EXPECT_EQ(info[7], 0);
-    EXPECT_EQ(info[5], 11) << "the hardware facts are there";
-    EXPECT_EQ(fresh.Read(MemoryRegion::KeyBlock), std::vector<uint8_t>(33, 0));
+    EXPECT_EQ(ready.Read(MemoryRegion::Info)[7], 11);
+    info[7] = 11;
+    EXPECT_EQ(info, ready.Read(MemoryRegion::Info));
+    EXPECT_EQ(fresh.Read(MemoryRegion::KeyBlock), ready.Read(MemoryRegion::KeyBlock));
 }
 
 TEST(DevicePresetsTest, MouseButtonsCarryTheirFactoryCodesInOrder) {

@@ -3,6 +3,7 @@
 #include "sim/VirtualDevice.h"
 
 #include "device/hid/CHidDevice.h"
+#include "device/hid/SupportedDeviceTable.h"
 #include "device/hid/VirtualHidBus.h"
 #include "sim/DevicePresets.h"
 #include "sim/ReportDescriptors.h"
@@ -90,6 +91,35 @@ TEST_F(VirtualDeviceTest, EveryProductShowsItsInterfacesWhereTheHostLooks) {
         EXPECT_EQ(eventHid->Usage(), 0x0001);
     }
     EXPECT_TRUE(VirtualHidBus::Instance().Paths().empty()) << "destroyed devices leave the bus";
+}
+
+TEST_F(VirtualDeviceTest, DetectionBindsEverySupportedInterfaceOnce) {
+    VirtualDevice mouse(DevicePresets::Mouse());
+    VirtualDevice keyboard(DevicePresets::Keyboard());
+    VirtualDevice pad(DevicePresets::MousePad());
+    VirtualDevice headset(DevicePresets::Headset());
+    for (VirtualDevice* device : {&mouse, &keyboard}) {
+        ASSERT_TRUE(device->Plug(Connection::Cable));
+        ASSERT_TRUE(device->Plug(Connection::Receiver));
+    }
+    ASSERT_TRUE(pad.Plug(Connection::Cable));
+    ASSERT_TRUE(headset.Plug(Connection::Cable));
+
+    // The detection's two stages over every path on the bus.
+    SupportedDeviceTable table;
+    CHidDevice probe;
+    for (const std::string& path : VirtualHidBus::Instance().Paths()) {
+        if (table.PreMatch(path) < 0) continue;
+        ASSERT_TRUE(probe.Open(path, true, false, true, false)) << path;
+        table.Bind(path, probe);
+        probe.Close();
+    }
+    for (size_t i = 0; i < table.Size(); ++i) {
+        const SupportedDeviceRow row = table.Row(i);
+        EXPECT_FALSE(row.path.empty()) << "row " << i << " kind " << int(row.kind) << " role " << int(row.role);
+    }
+    EXPECT_EQ(table.RowOfPath(mouse.CommandPath(Connection::Receiver)) >= 0, true);
+    EXPECT_EQ(table.Row(static_cast<size_t>(table.RowOfPath(keyboard.EventPath(Connection::Cable)))).role, kRoleEvent);
 }
 
 TEST_F(VirtualDeviceTest, PadAndHeadsetHaveNoReceiver) {
@@ -185,6 +215,8 @@ TEST_F(VirtualDeviceTest, NotificationsReachTheEventInterface) {
     EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Settings, 12, 1)[0], 5);
     mouse.SetLinked(false);
     EXPECT_EQ(mouse.SwitchProfile(3), 1) << "the receiver has nobody to hear from";
+    EXPECT_EQ(mouse.Firmware().ActiveProfile(), 3);
+    EXPECT_EQ(mouse.SwitchProfile(4), 0) << "four profiles: 0-3";
     EXPECT_EQ(mouse.Firmware().ActiveProfile(), 3);
 
     std::array<uint8_t, 3> report{};

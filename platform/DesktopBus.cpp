@@ -1,0 +1,821 @@
+#include "platform/DesktopBus.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/BusNames.h"
+#include "platform/DebugOutput.h"
+#include "platform/Event.h"
+#include "platform/PendingReply.h"
+
+namespace p905 {
+
+namespace {
+
+constexpr const char* kDaemonName = "org.freedesktop.DBus";
+constexpr const char* kDaemonPath = "/org/freedesktop/DBus";
+constexpr const char* kDaemonInterface = "org.freedesktop.DBus";
+
+uint64_t MonotonicUsec()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+std::string ErrorText(int negativeErrno)
+{
+    return std::strerror(-negativeErrno);
+}
+
+// Who owns a bus name right now; empty when nobody does.
+std::string NameOwner(sd_bus* bus, const std::string& name)
+{
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::string owner;
+    if (sd_bus_call_method(bus, kDaemonName, kDaemonPath, kDaemonInterface, "GetNameOwner", &error, &reply, "s",
+                           name.c_str()) >= 0) {
+        const char* unique = nullptr;
+        if (sd_bus_message_read(reply, "s", &unique) >= 0 && unique)
+            owner = unique;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return owner;
+}
+
+std::vector<std::string> ListNames(sd_bus* bus)
+{
+    std::vector<std::string> names;
+    char** acquired = nullptr;
+    if (sd_bus_list_names(bus, &acquired, nullptr) < 0 || !acquired)
+        return names;
+    for (char** name = acquired; *name; ++name) {
+        names.emplace_back(*name);
+        free(*name);
+    }
+    free(acquired);
+    return names;
+}
+
+// The state of one call to another program's window, owned by its sd-bus slot.
+struct CallState {
+    std::shared_ptr<PendingReply> reply;
+    std::shared_ptr<std::atomic<bool>> answered;
+};
+
+int OnCallReply(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    auto* state = static_cast<CallState*>(userdata);
+    int64_t result = 0;
+    if (!sd_bus_message_is_method_error(message, nullptr) && sd_bus_message_read(message, "x", &result) >= 0) {
+        state->answered->store(true);
+        state->reply->Complete(static_cast<LResult>(result));
+    } else {
+        state->reply->Complete(0);
+    }
+    return 1;
+}
+
+void OnCallSlotDestroyed(void* userdata)
+{
+    auto* state = static_cast<CallState*>(userdata);
+    state->reply->Complete(0);  // no effect when the answer came
+    delete state;
+}
+
+}  // namespace
+
+class DesktopBus::Impl : public std::enable_shared_from_this<DesktopBus::Impl> {
+public:
+    using Command = std::function<void(sd_bus*)>;  // nullptr when the connection is gone
+
+    struct Published {
+        WindowHandle window = 0;
+        std::string className;
+        std::string title;
+        std::string busName;
+        std::string path;
+        std::vector<uint32_t> acceptedFixed;
+        sd_bus_slot* slot = nullptr;
+        std::weak_ptr<Impl> owner;
+    };
+
+    struct Proxy {
+        std::string unique;
+        std::string path;
+        WindowHandle handle = 0;
+    };
+
+    explicit Impl(sd_bus* connection) : bus_(connection), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Impl()
+    {
+        if (wakeFd_ >= 0)
+            close(wakeFd_);
+    }
+
+    bool Start();
+    void Stop();
+    void Post(Command command);
+    template <class R>
+    R Call(const std::function<R(sd_bus*)>& function);
+
+    std::string uniqueName;
+    std::mutex tableMutex;
+    std::map<WindowHandle, std::unique_ptr<Published>> published;
+    std::vector<Proxy> proxies;
+
+    sd_bus_slot* AddWindowObject(sd_bus* bus, Published* record);
+    WindowHandle ProxyFor(const std::string& unique, const std::string& path);
+
+private:
+    void Run();
+    void RunCommands(sd_bus* bus);
+    static int OnBroadcast(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
+
+    sd_bus* bus_;
+    int wakeFd_;
+    std::thread thread_;
+    std::atomic<std::thread::id> threadId_;
+    std::mutex mutex_;
+    std::deque<Command> commands_;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    sd_bus_slot* broadcastSlot_ = nullptr;
+    sd_bus_slot* ownerSlot_ = nullptr;
+};
+
+namespace {
+
+// A window of another program reached through the bus.
+class BusWindow : public IRemoteWindow {
+public:
+    BusWindow(std::weak_ptr<DesktopBus::Impl> impl, std::string unique, std::string path)
+        : impl_(std::move(impl)), unique_(std::move(unique)), path_(std::move(path))
+    {
+    }
+
+    bool Send(uint32_t msg, WParam wParam, LParam lParam, uint32_t timeoutMs, LResult* result) override;
+    bool Post(uint32_t msg, WParam wParam, LParam lParam) override;
+
+private:
+    std::weak_ptr<DesktopBus::Impl> impl_;
+    std::string unique_;
+    std::string path_;
+};
+
+struct IncomingCopyData {
+    std::vector<uint8_t> data;
+    CopyDataStruct block{};
+};
+
+DesktopBus::Impl::Published* RecordOf(void* userdata)
+{
+    return static_cast<DesktopBus::Impl::Published*>(userdata);
+}
+
+// Hands a call to the window's thread; its answer becomes the reply.
+int DeliverCall(sd_bus_message* message, DesktopBus::Impl::Published* record, uint32_t msg, WParam wParam,
+                LParam lParam, std::shared_ptr<IncomingCopyData> keep)
+{
+    auto impl = record->owner.lock();
+    if (!impl)
+        return sd_bus_reply_method_return(message, "x", int64_t{0});
+    sd_bus_message_ref(message);
+    const bool queued = SendMessageCallback(
+        record->window, msg, wParam, lParam, [impl, message, keep](LResult result) {
+            impl->Post([message, result](sd_bus* bus) {
+                if (bus)
+                    sd_bus_reply_method_return(message, "x", static_cast<int64_t>(result));
+                sd_bus_message_unref(message);
+            });
+        });
+    if (!queued) {
+        sd_bus_reply_method_return(message, "x", int64_t{0});
+        sd_bus_message_unref(message);
+    }
+    return 1;
+}
+
+uint32_t AcceptedMessage(const DesktopBus::Impl::Published* record, const char* text)
+{
+    const uint32_t msg = BusNames::MessageFromText(text ? text : "");
+    if (msg >= kFirstRegisteredMessage)
+        return msg;
+    const auto& accepted = record->acceptedFixed;
+    return std::find(accepted.begin(), accepted.end(), msg) != accepted.end() ? msg : 0;
+}
+
+int OnSendMessage(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    const char* text = nullptr;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    if (sd_bus_message_read(message, "stx", &text, &wParam, &lParam) < 0)
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_INVALID_ARGS, "expected (s message, t wParam, x lParam)");
+    const uint32_t msg = AcceptedMessage(RecordOf(userdata), text);
+    if (msg == 0)
+        return sd_bus_reply_method_return(message, "x", int64_t{0});
+    return DeliverCall(message, RecordOf(userdata), msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam),
+                       nullptr);
+}
+
+int OnPostMessage(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    const char* text = nullptr;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    if (sd_bus_message_read(message, "stx", &text, &wParam, &lParam) < 0)
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_INVALID_ARGS, "expected (s message, t wParam, x lParam)");
+    const uint32_t msg = AcceptedMessage(RecordOf(userdata), text);
+    if (msg != 0)
+        PostMessage(RecordOf(userdata)->window, msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
+    return sd_bus_reply_method_return(message, nullptr);
+}
+
+int OnCopyData(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    uint64_t wParam = 0;
+    uint64_t kind = 0;
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (sd_bus_message_read(message, "tt", &wParam, &kind) < 0 ||
+        sd_bus_message_read_array(message, 'y', &bytes, &size) < 0)
+        return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_INVALID_ARGS, "expected (t wParam, t dwData, ay data)");
+    if (size > DesktopBus::kMaxCopyDataBytes)
+        return sd_bus_reply_method_return(message, "x", int64_t{0});
+    auto incoming = std::make_shared<IncomingCopyData>();
+    incoming->data.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    incoming->block.dwData = static_cast<uintptr_t>(kind);
+    incoming->block.cbData = static_cast<uint32_t>(size);
+    incoming->block.lpData = size ? incoming->data.data() : nullptr;
+    const auto lParam = reinterpret_cast<LParam>(&incoming->block);
+    return DeliverCall(message, RecordOf(userdata), WM_COPYDATA, static_cast<WParam>(wParam), lParam,
+                       std::move(incoming));
+}
+
+const sd_bus_vtable kWindowVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD_WITH_NAMES("SendMessage", "stx", SD_BUS_PARAM(message) SD_BUS_PARAM(wParam) SD_BUS_PARAM(lParam),
+                             "x", SD_BUS_PARAM(result), OnSendMessage, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD_WITH_NAMES("PostMessage", "stx", SD_BUS_PARAM(message) SD_BUS_PARAM(wParam) SD_BUS_PARAM(lParam),
+                             "", "", OnPostMessage, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD_WITH_NAMES("CopyData", "ttay", SD_BUS_PARAM(wParam) SD_BUS_PARAM(dwData) SD_BUS_PARAM(data), "x",
+                             SD_BUS_PARAM(result), OnCopyData, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END};
+
+}  // namespace
+
+bool DesktopBus::Impl::Start()
+{
+    const char* unique = nullptr;
+    if (wakeFd_ < 0 || sd_bus_get_unique_name(bus_, &unique) < 0)
+        return false;
+    uniqueName = unique;
+    if (sd_bus_match_signal(bus_, &broadcastSlot_, nullptr, BusNames::kBroadcastPath, BusNames::kBroadcastInterface,
+                            BusNames::kBroadcastMember, &Impl::OnBroadcast, this) < 0)
+        return false;
+    if (sd_bus_match_signal(bus_, &ownerSlot_, kDaemonName, kDaemonPath, kDaemonInterface, "NameOwnerChanged",
+                            &Impl::OnNameOwnerChanged, this) < 0)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+    }
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void DesktopBus::Impl::Stop()
+{
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopRequested_ = true;
+        }
+        const uint64_t one = 1;
+        [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
+        thread_.join();
+    } else {
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        RunCommands(nullptr);
+        sd_bus_slot_unref(broadcastSlot_);
+        sd_bus_slot_unref(ownerSlot_);
+        broadcastSlot_ = ownerSlot_ = nullptr;
+        sd_bus_flush_close_unref(bus_);
+        bus_ = nullptr;
+    }
+}
+
+void DesktopBus::Impl::Post(Command command)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (running_) {
+            commands_.push_back(std::move(command));
+            const uint64_t one = 1;
+            [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
+            return;
+        }
+    }
+    command(nullptr);
+}
+
+template <class R>
+R DesktopBus::Impl::Call(const std::function<R(sd_bus*)>& function)
+{
+    if (std::this_thread::get_id() == threadId_)
+        return function(bus_);
+    R result{};
+    Event done(true);
+    Post([&](sd_bus* bus) {
+        result = function(bus);
+        done.Set();
+    });
+    done.Wait(kInfinite);
+    return result;
+}
+
+void DesktopBus::Impl::RunCommands(sd_bus* bus)
+{
+    std::deque<Command> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(commands_);
+    }
+    for (auto& command : batch)
+        command(bus);
+}
+
+void DesktopBus::Impl::Run()
+{
+    threadId_ = std::this_thread::get_id();
+    bool lost = false;
+    for (;;) {
+        RunCommands(lost ? nullptr : bus_);
+        {
+            std::lock_guard lock(mutex_);
+            if (stopRequested_)
+                break;
+        }
+        int timeoutMs = -1;
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+        nfds_t count = 1;
+        if (!lost) {
+            const int processed = sd_bus_process(bus_, nullptr);
+            if (processed < 0) {
+                DebugOutput::Write("DesktopBus: connection lost (" + ErrorText(processed) + ")");
+                lost = true;
+                continue;
+            }
+            if (processed > 0)
+                continue;
+            fds[1] = {sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0};
+            count = 2;
+            uint64_t until = 0;
+            if (sd_bus_get_timeout(bus_, &until) >= 0 && until != UINT64_MAX) {
+                const uint64_t now = MonotonicUsec();
+                timeoutMs = until <= now ? 0 : static_cast<int>(std::min<uint64_t>((until - now + 999) / 1000, 60000));
+            }
+        }
+        poll(fds, count, timeoutMs);
+        if (fds[0].revents & POLLIN) {
+            uint64_t value = 0;
+            [[maybe_unused]] auto got = read(wakeFd_, &value, sizeof value);
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    RunCommands(lost ? nullptr : bus_);
+    {
+        std::lock_guard lock(tableMutex);
+        for (auto& [window, record] : published) {
+            sd_bus_slot_unref(record->slot);
+            record->slot = nullptr;
+        }
+    }
+    sd_bus_slot_unref(broadcastSlot_);
+    sd_bus_slot_unref(ownerSlot_);
+    broadcastSlot_ = ownerSlot_ = nullptr;
+    sd_bus_flush_close_unref(bus_);
+    bus_ = nullptr;
+}
+
+sd_bus_slot* DesktopBus::Impl::AddWindowObject(sd_bus* bus, Published* record)
+{
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_add_object_vtable(bus, &slot, record->path.c_str(), BusNames::kWindowInterface, kWindowVtable,
+                                 record) < 0)
+        return nullptr;
+    if (sd_bus_request_name(bus, record->busName.c_str(), SD_BUS_NAME_QUEUE) < 0) {
+        sd_bus_slot_unref(slot);
+        return nullptr;
+    }
+    return slot;
+}
+
+WindowHandle DesktopBus::Impl::ProxyFor(const std::string& unique, const std::string& path)
+{
+    std::lock_guard lock(tableMutex);
+    for (const auto& proxy : proxies)
+        if (proxy.unique == unique && proxy.path == path && IsWindowHandle(proxy.handle))
+            return proxy.handle;
+    const WindowHandle handle = CreateRemoteWindowHandle(std::make_shared<BusWindow>(weak_from_this(), unique, path));
+    proxies.push_back({unique, path, handle});
+    return handle;
+}
+
+int DesktopBus::Impl::OnBroadcast(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    auto* impl = static_cast<Impl*>(userdata);
+    const char* text = nullptr;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    if (sd_bus_message_read(message, "stx", &text, &wParam, &lParam) < 0 || !text || text[0] == '#')
+        return 0;
+    const uint32_t msg = FindRegisteredWindowMessage(text);
+    if (msg == 0)
+        return 0;
+    std::lock_guard lock(impl->tableMutex);
+    for (const auto& [window, record] : impl->published)
+        PostMessage(window, msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
+    return 0;
+}
+
+int DesktopBus::Impl::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    auto* impl = static_cast<Impl*>(userdata);
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || !name || name[0] != ':' ||
+        (newOwner && newOwner[0]))
+        return 0;
+    std::vector<WindowHandle> gone;
+    {
+        std::lock_guard lock(impl->tableMutex);
+        std::erase_if(impl->proxies, [&](const Proxy& proxy) {
+            if (proxy.unique != name)
+                return false;
+            gone.push_back(proxy.handle);
+            return true;
+        });
+    }
+    for (WindowHandle handle : gone)
+        DestroyWindowHandle(handle);
+    return 0;
+}
+
+namespace {
+
+bool BusWindow::Send(uint32_t msg, WParam wParam, LParam lParam, uint32_t timeoutMs, LResult* result)
+{
+    *result = 0;
+    auto impl = impl_.lock();
+    if (!impl)
+        return false;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    uint64_t kind = 0;
+    if (msg == WM_COPYDATA) {
+        const auto* block = reinterpret_cast<const CopyDataStruct*>(lParam);
+        if (!block || (block->cbData && !block->lpData) || block->cbData > DesktopBus::kMaxCopyDataBytes)
+            return false;
+        const auto* data = static_cast<const uint8_t*>(block->lpData);
+        bytes.assign(data, data + block->cbData);  // valid only during this call
+        kind = block->dwData;
+    } else {
+        text = BusNames::MessageToText(msg);
+        if (text.empty())
+            return false;
+    }
+    auto reply = PendingReply::Create();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    const uint64_t usec = timeoutMs == kInfinite ? 0 : std::max<uint64_t>(uint64_t{timeoutMs} * 1000, 1);
+    impl->Post([=, unique = unique_, path = path_, bytes = std::move(bytes)](sd_bus* bus) {
+        if (!bus) {
+            reply->Complete(0);
+            return;
+        }
+        sd_bus_message* call = nullptr;
+        int r = sd_bus_message_new_method_call(bus, &call, unique.c_str(), path.c_str(), BusNames::kWindowInterface,
+                                               msg == WM_COPYDATA ? "CopyData" : "SendMessage");
+        if (r >= 0) {
+            if (msg == WM_COPYDATA) {
+                r = sd_bus_message_append(call, "tt", static_cast<uint64_t>(wParam), kind);
+                if (r >= 0)
+                    r = sd_bus_message_append_array(call, 'y', bytes.data(), bytes.size());
+            } else {
+                r = sd_bus_message_append(call, "stx", text.c_str(), static_cast<uint64_t>(wParam),
+                                          static_cast<int64_t>(lParam));
+            }
+        }
+        sd_bus_slot* slot = nullptr;
+        auto* state = new CallState{reply, answered};
+        if (r >= 0)
+            r = sd_bus_call_async(bus, &slot, call, OnCallReply, state, usec);
+        sd_bus_message_unref(call);
+        if (r < 0) {
+            OnCallSlotDestroyed(state);
+            return;
+        }
+        sd_bus_slot_set_destroy_callback(slot, OnCallSlotDestroyed);
+        sd_bus_slot_set_floating(slot, 1);
+        sd_bus_slot_unref(slot);
+    });
+    LResult value = 0;
+    reply->Wait(kInfinite, &value);  // the bus answers, times out or closes: never endless
+    *result = value;
+    return answered->load();
+}
+
+bool BusWindow::Post(uint32_t msg, WParam wParam, LParam lParam)
+{
+    auto impl = impl_.lock();
+    if (!impl || msg == WM_COPYDATA)
+        return false;
+    std::string text = BusNames::MessageToText(msg);
+    if (text.empty())
+        return false;
+    impl->Post([=, unique = unique_, path = path_](sd_bus* bus) {
+        if (!bus)
+            return;
+        sd_bus_message* call = nullptr;
+        if (sd_bus_message_new_method_call(bus, &call, unique.c_str(), path.c_str(), BusNames::kWindowInterface,
+                                           "PostMessage") >= 0 &&
+            sd_bus_message_append(call, "stx", text.c_str(), static_cast<uint64_t>(wParam),
+                                  static_cast<int64_t>(lParam)) >= 0 &&
+            sd_bus_message_set_expect_reply(call, 0) >= 0)
+            sd_bus_send(bus, call, nullptr);
+        sd_bus_message_unref(call);
+    });
+    return true;
+}
+
+}  // namespace
+
+DesktopBus::DesktopBus() = default;
+
+DesktopBus::~DesktopBus()
+{
+    Disconnect();
+}
+
+bool DesktopBus::Connect()
+{
+    Disconnect();
+    sd_bus* bus = nullptr;
+    const int r = sd_bus_open_user(&bus);
+    if (r < 0) {
+        DebugOutput::Write("DesktopBus: no session bus (" + ErrorText(r) + ")");
+        reportedNoBus_ = true;
+        return false;
+    }
+    impl_ = std::make_shared<Impl>(bus);
+    if (!impl_->Start()) {
+        DebugOutput::Write("DesktopBus: the session bus did not answer");
+        reportedNoBus_ = true;
+        impl_->Stop();
+        impl_.reset();
+        return false;
+    }
+    reportedNoBus_ = false;
+    return true;
+}
+
+bool DesktopBus::Connect(const std::string& address)
+{
+    Disconnect();
+    sd_bus* bus = nullptr;
+    int r = sd_bus_new(&bus);
+    if (r >= 0)
+        r = sd_bus_set_address(bus, address.c_str());
+    if (r >= 0)
+        r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0)
+        r = sd_bus_start(bus);
+    if (r < 0) {
+        sd_bus_unref(bus);
+        DebugOutput::Write("DesktopBus: no session bus at " + address + " (" + ErrorText(r) + ")");
+        reportedNoBus_ = true;
+        return false;
+    }
+    impl_ = std::make_shared<Impl>(bus);
+    if (!impl_->Start()) {
+        DebugOutput::Write("DesktopBus: the session bus did not answer");
+        reportedNoBus_ = true;
+        impl_->Stop();
+        impl_.reset();
+        return false;
+    }
+    reportedNoBus_ = false;
+    return true;
+}
+
+void DesktopBus::Disconnect()
+{
+    if (!impl_)
+        return;
+    impl_->Stop();
+    std::vector<WindowHandle> proxies;
+    {
+        std::lock_guard lock(impl_->tableMutex);
+        for (const auto& proxy : impl_->proxies)
+            proxies.push_back(proxy.handle);
+        impl_->proxies.clear();
+        impl_->published.clear();
+    }
+    for (WindowHandle handle : proxies)
+        DestroyWindowHandle(handle);
+    impl_.reset();
+}
+
+bool DesktopBus::IsConnected() const
+{
+    return impl_ != nullptr;
+}
+
+std::string DesktopBus::UniqueName() const
+{
+    return impl_ ? impl_->uniqueName : std::string();
+}
+
+void DesktopBus::ReportNoBusOnce(const char* what)
+{
+    if (reportedNoBus_)
+        return;
+    reportedNoBus_ = true;
+    DebugOutput::Write(std::string("DesktopBus: not connected to a session bus; ") + what +
+                       " and every later message to other programs go nowhere");
+}
+
+bool DesktopBus::PublishWindow(WindowHandle window, std::string_view className, std::string_view title,
+                               std::vector<uint32_t> acceptedFixedMessages)
+{
+    if (!impl_) {
+        ReportNoBusOnce("publishing a window");
+        return false;
+    }
+    if (!IsWindowHandle(window) || IsRemoteWindowHandle(window))
+        return false;
+    auto record = std::make_unique<Impl::Published>();
+    record->window = window;
+    record->className = className;
+    record->title = title;
+    record->busName = BusNames::WindowName(className, title);
+    record->path = BusNames::WindowPath(className, title);
+    record->acceptedFixed = std::move(acceptedFixedMessages);
+    record->owner = impl_;
+    if (record->busName.empty())
+        return false;
+    {
+        std::lock_guard lock(impl_->tableMutex);
+        for (const auto& [handle, other] : impl_->published)
+            if (handle == window || (other->className == className && other->title == title))
+                return false;
+    }
+    Impl::Published* raw = record.get();
+    auto impl = impl_;
+    sd_bus_slot* slot =
+        impl->Call<sd_bus_slot*>([&](sd_bus* bus) { return bus ? impl->AddWindowObject(bus, raw) : nullptr; });
+    if (!slot)
+        return false;
+    record->slot = slot;
+    std::lock_guard lock(impl->tableMutex);
+    impl->published.emplace(window, std::move(record));
+    return true;
+}
+
+void DesktopBus::WithdrawWindow(WindowHandle window)
+{
+    if (!impl_)
+        return;
+    auto impl = impl_;
+    impl->Call<bool>([&](sd_bus* bus) {
+        std::unique_ptr<Impl::Published> record;
+        {
+            std::lock_guard lock(impl->tableMutex);
+            auto found = impl->published.find(window);
+            if (found == impl->published.end())
+                return false;
+            record = std::move(found->second);
+            impl->published.erase(found);
+        }
+        sd_bus_slot_unref(record->slot);
+        if (bus)
+            sd_bus_release_name(bus, record->busName.c_str());
+        return true;
+    });
+}
+
+WindowHandle DesktopBus::FindWindow(std::optional<std::string_view> className, std::optional<std::string_view> title)
+{
+    if (!impl_) {
+        ReportNoBusOnce("looking for another program's window");
+        return 0;
+    }
+    auto matches = [&](std::string_view c, std::string_view t) {
+        return (!className || *className == c) && (!title || *title == t);
+    };
+    {
+        std::lock_guard lock(impl_->tableMutex);
+        for (const auto& [window, record] : impl_->published)
+            if (matches(record->className, record->title))
+                return window;
+    }
+    auto impl = impl_;
+    return impl->Call<WindowHandle>([&](sd_bus* bus) -> WindowHandle {
+        if (!bus)
+            return 0;
+        std::vector<BusNames::WindowId> candidates;
+        if (className && title) {
+            candidates.push_back({std::string(*className), std::string(*title)});
+        } else {
+            for (const auto& name : ListNames(bus))
+                if (auto id = BusNames::ParseWindowName(name); id && matches(id->className, id->title))
+                    candidates.push_back(std::move(*id));
+        }
+        for (const auto& id : candidates) {
+            const std::string busName = BusNames::WindowName(id.className, id.title);
+            if (busName.empty())
+                continue;
+            const std::string owner = NameOwner(bus, busName);
+            if (owner.empty() || owner == impl->uniqueName)
+                continue;
+            return impl->ProxyFor(owner, BusNames::WindowPath(id.className, id.title));
+        }
+        return 0;
+    });
+}
+
+bool DesktopBus::BroadcastSystemMessage(uint32_t msg, WParam wParam, LParam lParam)
+{
+    if (!impl_) {
+        ReportNoBusOnce("a broadcast");
+        return false;
+    }
+    const std::string text = RegisteredWindowMessageText(msg);
+    if (text.empty())
+        return false;
+    return impl_->Call<bool>([&](sd_bus* bus) {
+        if (!bus)
+            return false;
+        if (sd_bus_emit_signal(bus, BusNames::kBroadcastPath, BusNames::kBroadcastInterface,
+                               BusNames::kBroadcastMember, "stx", text.c_str(), static_cast<uint64_t>(wParam),
+                               static_cast<int64_t>(lParam)) < 0)
+            return false;
+        return sd_bus_flush(bus) >= 0;
+    });
+}
+
+DesktopBus::NameResult DesktopBus::AcquireName(const std::string& busName)
+{
+    if (!impl_)
+        return NameResult::Failed;
+    return impl_->Call<NameResult>([&](sd_bus* bus) {
+        if (!bus)
+            return NameResult::Failed;
+        const int r = sd_bus_request_name(bus, busName.c_str(), 0);
+        if (r > 0)
+            return NameResult::Acquired;
+        if (r == 0 || r == -EEXIST || r == -EALREADY)
+            return NameResult::Taken;
+        return NameResult::Failed;
+    });
+}
+
+void DesktopBus::ReleaseName(const std::string& busName)
+{
+    if (!impl_)
+        return;
+    impl_->Call<bool>([&](sd_bus* bus) { return bus && sd_bus_release_name(bus, busName.c_str()) >= 0; });
+}
+
+bool DesktopBus::NameHasOwner(const std::string& busName)
+{
+    if (!impl_)
+        return false;
+    return impl_->Call<bool>([&](sd_bus* bus) { return bus && !NameOwner(bus, busName).empty(); });
+}
+
+}  // namespace p905

@@ -1,0 +1,120 @@
+#include "platform/NamedMutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/BusNames.h"
+#include "platform/DesktopBus.h"
+
+namespace p905 {
+
+namespace {
+
+// A folder only this user can write to, created when missing.
+std::string PrivateLockFolder()
+{
+    std::string folder;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        folder = std::string(runtime) + "/P905-DAL";
+    else
+        folder = "/tmp/P905-DAL-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0022) != 0)
+        return {};
+    return folder;
+}
+
+int OpenLockFile(const std::string& path)
+{
+    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+}  // namespace
+
+NamedMutex::~NamedMutex()
+{
+    Release();
+}
+
+std::string NamedMutex::LockFilePath(std::string_view name)
+{
+    const std::string folder = PrivateLockFolder();
+    if (folder.empty() || name.empty())
+        return {};
+    return folder + "/" + BusNames::Escape(name) + ".lock";
+}
+
+NamedMutex::CreateResult NamedMutex::Create(std::string_view name, DesktopBus* bus)
+{
+    Release();
+    bool usable = false;
+    if (const std::string path = LockFilePath(name); !path.empty()) {
+        const int fd = OpenLockFile(path);
+        if (fd >= 0) {
+            usable = true;
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                close(fd);
+                return CreateResult::AlreadyExists;
+            }
+            lockFd_ = fd;
+        }
+    }
+    if (bus && bus->IsConnected()) {
+        const std::string busName = BusNames::MutexName(name);
+        if (!busName.empty()) {
+            switch (bus->AcquireName(busName)) {
+            case DesktopBus::NameResult::Acquired:
+                usable = true;
+                busName_ = busName;
+                bus_ = bus;
+                break;
+            case DesktopBus::NameResult::Taken:
+                Release();
+                return CreateResult::AlreadyExists;
+            case DesktopBus::NameResult::Failed:
+                break;
+            }
+        }
+    }
+    return usable ? CreateResult::Created : CreateResult::Failed;
+}
+
+void NamedMutex::Release()
+{
+    if (lockFd_ >= 0) {
+        close(lockFd_);  // drops the lock; the file stays for the next owner
+        lockFd_ = -1;
+    }
+    if (!busName_.empty() && bus_ && bus_->IsConnected())
+        bus_->ReleaseName(busName_);
+    busName_.clear();
+    bus_ = nullptr;
+}
+
+bool NamedMutex::Exists(std::string_view name, DesktopBus* bus)
+{
+    if (bus && bus->IsConnected()) {
+        const std::string busName = BusNames::MutexName(name);
+        if (!busName.empty() && bus->NameHasOwner(busName))
+            return true;
+    }
+    const std::string path = LockFilePath(name);
+    if (path.empty())
+        return false;
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);  // releases the probe's own lock, if it got one
+    return held;
+}
+
+}  // namespace p905
