@@ -412,6 +412,52 @@ TEST_F(CHidDeviceTest, ParseInputDecodesArraysAndIgnoresOtherReportIds) {
     EXPECT_EQ(consumer.InputUsages()[0].usageList, (std::vector<uint16_t>{0xE9})) << "entry of another ID untouched";
 }
 
+TEST_F(CHidDeviceTest, ParseInputScalesValuesIntoTheirPhysicalRange) {
+    const std::vector<uint8_t> descriptor = {
+        0x06, 0x00, 0xFF,                    // Usage Page (vendor)
+        0x09, 0x01,                          // Usage (1)
+        0xA1, 0x01,                          // Collection (Application)
+        0x09, 0x10,                          //   Usage (0x10)
+        0x15, 0x00,                          //   Logical Minimum (0)
+        0x26, 0xFF, 0x00,                    //   Logical Maximum (255)
+        0x35, 0x00,                          //   Physical Minimum (0)
+        0x46, 0xE8, 0x03,                    //   Physical Maximum (1000)
+        0x75, 0x08, 0x95, 0x01, 0x81, 0x02,  //   8 bits, Input
+        0x09, 0x11,                          //   Usage (0x11)
+        0x17, 0x00, 0x00, 0x00, 0x80,        //   Logical Minimum (-2147483648)
+        0x27, 0xFF, 0xFF, 0xFF, 0x7F,        //   Logical Maximum (2147483647)
+        0x37, 0x00, 0x00, 0x00, 0x80,        //   Physical Minimum (-2147483648)
+        0x47, 0xFF, 0xFF, 0xFF, 0x7F,        //   Physical Maximum (2147483647)
+        0x75, 0x20, 0x81, 0x02,              //   32 bits, Input
+        0x09, 0x12,                          //   Usage (0x12)
+        0x15, 0x01, 0x25, 0x03,              //   Logical 1..3
+        0x35, 0x00, 0x45, 0x00,              //   no physical range
+        0x75, 0x08, 0x81, 0x42,              //   8 bits, Input (Data, Variable, Null state)
+        0xC0,                                // End Collection
+    };
+    auto& bus = VirtualHidBus::Instance();
+    const uint64_t id = bus.Plug(MouseInterface(2, descriptor), nullptr);
+    CHidDevice device(Bus());
+    ASSERT_TRUE(device.Open(bus.PathsOf(id)[0], true, false, true, false));
+    ASSERT_EQ(device.InputReportByteLength(), 7);
+
+    const uint8_t report[] = {0, 128, 0xFF, 0xFF, 0xFF, 0x7F, 0};
+    ASSERT_TRUE(device.ParseInput(report, sizeof report));
+    const auto& values = device.InputUsages();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].scaledValue, 501);  // 128 * 1000 / 255, truncated
+    EXPECT_EQ(values[0].status, HidStatus::Success);
+    EXPECT_EQ(values[1].scaledValue, 2147483647) << "spans of 2^32 - 1 scale without overflow";
+    EXPECT_EQ(values[2].status, HidStatus::Null) << "0 lies outside 1..3 and the field has a null state";
+
+    const uint8_t inRange[] = {0, 255, 0x00, 0x00, 0x00, 0x80, 2};
+    ASSERT_TRUE(device.ParseInput(inRange, sizeof inRange));
+    EXPECT_EQ(values[0].scaledValue, 1000);
+    EXPECT_EQ(values[1].scaledValue, -2147483647 - 1);
+    EXPECT_EQ(values[2].status, HidStatus::Success);
+    EXPECT_EQ(values[2].scaledValue, 2) << "the logical range stands in for a missing physical one";
+}
+
 }  // namespace
 }  // namespace p905
 
