@@ -41,6 +41,7 @@ struct DeviceDescription {
     // Other hardware facts.
     uint8_t ledCount = 0;
     uint16_t settingsSize = 0;         // bytes of settings memory (every profile's block)
+    uint8_t profileCount = 4;          // profiles the device button steps through
     uint8_t keyColourPages = 0;        // pages of 512 bytes of per-key colours
     uint16_t lightFrameSize = 0;       // bytes of the host-driven light frame (0: no stream)
     uint16_t recoilSize = 0;           // bytes of recoil-pattern memory

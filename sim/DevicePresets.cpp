@@ -223,7 +223,7 @@ DeviceDescription DevicePresets::Mouse(uint16_t sensorId) {
             break;
     }
     d.settingsSize = 4 * kMouseSettingsStride;
-    d.recoilSize = 2048;
+    d.recoilSize = 4096;  // four patterns of 30 shots (180 events) each: 2920 bytes
     return d;
 }
 

@@ -134,6 +134,7 @@ int VirtualDevice::Notify(uint16_t code) {
 }
 
 int VirtualDevice::SwitchProfile(uint8_t profile) {
+    if (profile >= firmware_.Description().profileCount) return 0;  // the button has no such step
     firmware_.SetActiveProfile(profile);
     return Notify(static_cast<uint16_t>(kNotifyProfileBase | (profile & 0x0F)));
 }

@@ -61,7 +61,8 @@ public:
     // receiver only while linked. Returns how many interfaces it went out on.
     int Notify(uint16_t code);
     // The user pressed the profile button on the device: settings byte 0
-    // changes, and the host is told.
+    // changes, and the host is told. A profile the device does not have
+    // changes nothing and sends nothing.
     int SwitchProfile(uint8_t profile);
     // The user pressed the DPI button: the active profile's stage byte
     // changes (mouse byte 12, keyboard byte 17), and the host is told.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "device/hid/HidBackendSelection.h"
 #include "platform/DebugOutput.h"
@@ -341,9 +342,15 @@ bool CHidDevice::DecodeValue(HidUsageEntry& entry, std::span<const uint8_t> data
     } else if (value < cap.logicalMin || value > cap.logicalMax) {
         entry.status = cap.hasNull ? HidStatus::Null : HidStatus::ValueOutOfRange;
     } else {
-        const int64_t scaled = (value - cap.logicalMin) * (physicalMax - physicalMin) /
-                                   (static_cast<int64_t>(cap.logicalMax) - cap.logicalMin) + physicalMin;
-        entry.scaledValue = static_cast<int32_t>(scaled);
+        const int64_t offset = value - cap.logicalMin;
+        const int64_t physicalSpan = physicalMax - physicalMin;
+        const int64_t logicalSpan = static_cast<int64_t>(cap.logicalMax) - cap.logicalMin;
+        // Both spans reach 2^32 at most; their product only fits 64 bits below 2^31 each.
+        const int64_t scaled =
+            offset <= INT32_MAX && physicalSpan <= INT32_MAX
+                ? offset * physicalSpan / logicalSpan
+                : static_cast<int64_t>(static_cast<long double>(offset) * physicalSpan / logicalSpan);
+        entry.scaledValue = static_cast<int32_t>(scaled + physicalMin);
         entry.status = HidStatus::Success;
     }
     return true;

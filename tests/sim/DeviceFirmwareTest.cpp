@@ -83,7 +83,7 @@ struct RangeCase {
 };
 
 TEST_F(FirmwareTest, OffsetOrLengthOutsideARegionAnswers0xFE) {
-    // Mouse: info 34, settings 512, key block 33, macro 2048, recoil 2048, status 6, no colour pages.
+    // Mouse: info 34, settings 512, key block 33, macro 2048, recoil 4096, status 6, no colour pages.
     const RangeCase cases[] = {
         {"info, last bytes", kCmdReadDeviceInfo, 10, 24, kStatusOk},
         {"info, one past", kCmdReadDeviceInfo, 11, 24, kStatusOutOfRange},
@@ -96,7 +96,8 @@ TEST_F(FirmwareTest, OffsetOrLengthOutsideARegionAnswers0xFE) {
         {"key block, bank 1", kCmdWriteKeyBlock, 3, 512, kStatusOutOfRange},
         {"macro, end", kCmdWriteMacroData, 8, 2040, kStatusOk},
         {"macro, one past", kCmdWriteMacroData, 9, 2040, kStatusOutOfRange},
-        {"recoil, one past", kCmdWriteRecoilData, 56, 2000, kStatusOutOfRange},
+        {"recoil, end", kCmdWriteRecoilData, 40, 4056, kStatusOk},
+        {"recoil, one past", kCmdWriteRecoilData, 41, 4056, kStatusOutOfRange},
         {"status, 6 bytes", kCmdReadStatus, 6, 0, kStatusOk},
         {"status, 7 bytes", kCmdReadStatus, 7, 0, kStatusOutOfRange},
         {"no colour pages on a mouse", kCmdReadKeyColours, 3, 0, kStatusOutOfRange},

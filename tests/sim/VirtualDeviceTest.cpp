@@ -216,6 +216,8 @@ TEST_F(VirtualDeviceTest, NotificationsReachTheEventInterface) {
     mouse.SetLinked(false);
     EXPECT_EQ(mouse.SwitchProfile(3), 1) << "the receiver has nobody to hear from";
     EXPECT_EQ(mouse.Firmware().ActiveProfile(), 3);
+    EXPECT_EQ(mouse.SwitchProfile(4), 0) << "four profiles: 0-3";
+    EXPECT_EQ(mouse.Firmware().ActiveProfile(), 3);
 
     std::array<uint8_t, 3> report{};
     uint32_t n = 0;

@@ -292,6 +292,54 @@ TEST_F(CHidDeviceTest, UnplugFailsOpenHandlesAndRemovesThePaths) {
     EXPECT_EQ(bus.OpenHandleCount(id), 0u);
 }
 
+// A device that unplugs itself while handling a host report, or that is
+// unplugged while another thread is inside its handler.
+class BlockingEndpoint : public IVirtualHidEndpoint {
+public:
+    bool OnHostReport(std::span<const uint8_t>) override {
+        if (unplugItself) VirtualHidBus::Instance().Unplug(id);
+        entered.Set();
+        release.Wait(kInfinite);
+        return true;
+    }
+    uint64_t id = 0;
+    bool unplugItself = false;
+    Event entered{true};
+    Event release{true};
+};
+
+TEST_F(CHidDeviceTest, UnplugWaitsForAHandlerOnAnotherThreadButNotForItsOwn) {
+    auto& bus = VirtualHidBus::Instance();
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    {
+        BlockingEndpoint self;
+        self.unplugItself = true;
+        self.release.Set();
+        self.id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), &self);
+        CHidDevice device(Bus());
+        ASSERT_TRUE(device.Open(bus.PathsOf(self.id)[1], true, true, true, false));
+        uint32_t written = 0;
+        EXPECT_FALSE(device.Write(report.data(), 64, &written, 1000)) << "the device vanished during the write";
+        EXPECT_TRUE(bus.PathsOf(self.id).empty());
+    }
+
+    BlockingEndpoint blocked;
+    blocked.id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), &blocked);
+    CHidDevice device(Bus());
+    ASSERT_TRUE(device.Open(bus.PathsOf(blocked.id)[1], true, true, true, false));
+    auto writer = std::async(std::launch::async, [&] {
+        uint32_t written = 0;
+        return device.Write(report.data(), 64, &written, 1000);
+    });
+    ASSERT_TRUE(blocked.entered.Wait(5000));
+    auto unplug = std::async(std::launch::async, [&] { bus.Unplug(blocked.id); });
+    EXPECT_EQ(unplug.wait_for(50ms), std::future_status::timeout) << "Unplug returned while the handler runs";
+    blocked.release.Set();
+    ASSERT_EQ(unplug.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(writer.get()) << "a write cut off by the unplug fails";
+}
+
 TEST_F(CHidDeviceTest, OpenOfAVanishedPathFailsAndALaterOpenWorks) {
     auto& bus = VirtualHidBus::Instance();
     const uint64_t gone = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), nullptr);
@@ -410,6 +458,52 @@ TEST_F(CHidDeviceTest, ParseInputDecodesArraysAndIgnoresOtherReportIds) {
     const uint8_t otherId[] = {2, 0x01};
     ASSERT_TRUE(consumer.ParseInput(otherId, sizeof otherId));
     EXPECT_EQ(consumer.InputUsages()[0].usageList, (std::vector<uint16_t>{0xE9})) << "entry of another ID untouched";
+}
+
+TEST_F(CHidDeviceTest, ParseInputScalesValuesIntoTheirPhysicalRange) {
+    const std::vector<uint8_t> descriptor = {
+        0x06, 0x00, 0xFF,                    // Usage Page (vendor)
+        0x09, 0x01,                          // Usage (1)
+        0xA1, 0x01,                          // Collection (Application)
+        0x09, 0x10,                          //   Usage (0x10)
+        0x15, 0x00,                          //   Logical Minimum (0)
+        0x26, 0xFF, 0x00,                    //   Logical Maximum (255)
+        0x35, 0x00,                          //   Physical Minimum (0)
+        0x46, 0xE8, 0x03,                    //   Physical Maximum (1000)
+        0x75, 0x08, 0x95, 0x01, 0x81, 0x02,  //   8 bits, Input
+        0x09, 0x11,                          //   Usage (0x11)
+        0x17, 0x00, 0x00, 0x00, 0x80,        //   Logical Minimum (-2147483648)
+        0x27, 0xFF, 0xFF, 0xFF, 0x7F,        //   Logical Maximum (2147483647)
+        0x37, 0x00, 0x00, 0x00, 0x80,        //   Physical Minimum (-2147483648)
+        0x47, 0xFF, 0xFF, 0xFF, 0x7F,        //   Physical Maximum (2147483647)
+        0x75, 0x20, 0x81, 0x02,              //   32 bits, Input
+        0x09, 0x12,                          //   Usage (0x12)
+        0x15, 0x01, 0x25, 0x03,              //   Logical 1..3
+        0x35, 0x00, 0x45, 0x00,              //   no physical range
+        0x75, 0x08, 0x81, 0x42,              //   8 bits, Input (Data, Variable, Null state)
+        0xC0,                                // End Collection
+    };
+    auto& bus = VirtualHidBus::Instance();
+    const uint64_t id = bus.Plug(MouseInterface(2, descriptor), nullptr);
+    CHidDevice device(Bus());
+    ASSERT_TRUE(device.Open(bus.PathsOf(id)[0], true, false, true, false));
+    ASSERT_EQ(device.InputReportByteLength(), 7);
+
+    const uint8_t report[] = {0, 128, 0xFF, 0xFF, 0xFF, 0x7F, 0};
+    ASSERT_TRUE(device.ParseInput(report, sizeof report));
+    const auto& values = device.InputUsages();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].scaledValue, 501);  // 128 * 1000 / 255, truncated
+    EXPECT_EQ(values[0].status, HidStatus::Success);
+    EXPECT_EQ(values[1].scaledValue, 2147483647) << "spans of 2^32 - 1 scale without overflow";
+    EXPECT_EQ(values[2].status, HidStatus::Null) << "0 lies outside 1..3 and the field has a null state";
+
+    const uint8_t inRange[] = {0, 255, 0x00, 0x00, 0x00, 0x80, 2};
+    ASSERT_TRUE(device.ParseInput(inRange, sizeof inRange));
+    EXPECT_EQ(values[0].scaledValue, 1000);
+    EXPECT_EQ(values[1].scaledValue, -2147483647 - 1);
+    EXPECT_EQ(values[2].status, HidStatus::Success);
+    EXPECT_EQ(values[2].scaledValue, 2) << "the logical range stands in for a missing physical one";
 }
 
 }  // namespace

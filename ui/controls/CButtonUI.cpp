@@ -1,0 +1,115 @@
+#include "ui/controls/CButtonUI.h"
+
+#include "platform/Text.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/UiParse.h"
+#include "ui/layout/CTabLayoutUI.h"
+
+namespace p905 {
+
+void* CButtonUI::GetInterface(std::string_view name) {
+    if (Text::EqualsIgnoreCase(name, "Button")) return this;
+    return CLabelUI::GetInterface(name);
+}
+
+bool CButtonUI::Activate() {
+    if (!CControlUI::Activate()) return false;
+    Notify(DUI_MSGTYPE_CLICK);
+    BindTriggerTabSel();
+    return true;
+}
+
+void CButtonUI::SetEnabled(bool enabled) {
+    CControlUI::SetEnabled(enabled);
+    if (!enabled) m_uButtonState = 0;
+}
+
+void CButtonUI::BindTriggerTabSel(int index) {
+    if (m_pManager == nullptr || m_sBindTabLayoutName.empty()) return;
+    if (index < 0) index = m_iBindTabIndex;
+    if (index < 0) return;
+    auto* tab = dynamic_cast<CTabLayoutUI*>(m_pManager->FindControl(m_sBindTabLayoutName));
+    if (tab != nullptr) tab->SelectItem(index);
+}
+
+void CButtonUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+            CLabelUI::DoEvent(event);
+            return;
+        case UIEVENT_KEYDOWN:
+            if (IsKeyboardEnabled() && IsEnabled() && (event.chKey == ' ' || event.chKey == VK_RETURN)) {
+                Activate();
+                return;
+            }
+            break;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (m_rcItem.Contains(event.ptMouse) && IsEnabled()) {
+                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSEMOVE:
+            if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+                if (m_rcItem.Contains(event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
+                else m_uButtonState &= ~UISTATE_PUSHED;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+                m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+                Invalidate();
+                if (m_rcItem.Contains(event.ptMouse)) Activate();
+            }
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsContextMenuUsed()) Notify(DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+            return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSELEAVE:
+            if (IsEnabled()) {
+                m_uButtonState &= ~UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        default:
+            break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+void CButtonUI::SetNormalImage(std::string_view image) { m_sNormalImage = image; Invalidate(); }
+void CButtonUI::SetHotImage(std::string_view image) { m_sHotImage = image; Invalidate(); }
+void CButtonUI::SetPushedImage(std::string_view image) { m_sPushedImage = image; Invalidate(); }
+void CButtonUI::SetFocusedImage(std::string_view image) { m_sFocusedImage = image; Invalidate(); }
+void CButtonUI::SetDisabledImage(std::string_view image) { m_sDisabledImage = image; Invalidate(); }
+void CButtonUI::SetHotForeImage(std::string_view image) { m_sHotForeImage = image; Invalidate(); }
+
+void CButtonUI::SetAttribute(std::string_view name, std::string_view value) {
+    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
+    if (is("normalimage")) SetNormalImage(value);
+    else if (is("hotimage")) SetHotImage(value);
+    else if (is("pushedimage")) SetPushedImage(value);
+    else if (is("focusedimage")) SetFocusedImage(value);
+    else if (is("disabledimage")) SetDisabledImage(value);
+    else if (is("hotforeimage")) SetHotForeImage(value);
+    else if (is("pushedforeimage")) m_sPushedForeImage = value;
+    else if (is("hotbkcolor")) SetHotBkColor(UiParse::Color(value));
+    else if (is("pushedbkcolor")) m_dwPushedBkColor = UiParse::Color(value);
+    else if (is("hottextcolor")) SetHotTextColor(UiParse::Color(value));
+    else if (is("pushedtextcolor")) SetPushedTextColor(UiParse::Color(value));
+    else if (is("focusedtextcolor")) m_dwFocusedTextColor = UiParse::Color(value);
+    else if (is("bindtabindex")) BindTabIndex(UiParse::Int(value));
+    else if (is("bindtablayoutname")) BindTabLayoutName(value);
+    else CLabelUI::SetAttribute(name, value);
+}
+
+}  // namespace p905

@@ -1,0 +1,151 @@
+#include "ui/controls/CColorPaletteUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Text.h"
+#include "ui/core/UiParse.h"
+
+namespace p905 {
+
+namespace {
+constexpr int kHueRange = 360;
+constexpr int kSatRange = 200;
+constexpr int kBriRange = 200;
+}  // namespace
+
+void* CColorPaletteUI::GetInterface(std::string_view name) {
+    if (Text::EqualsIgnoreCase(name, "ColorPalette")) return this;
+    return CControlUI::GetInterface(name);
+}
+
+uint32_t CColorPaletteUI::HsbToArgb(int hue, int saturation, int brightness) {
+    double h = std::fmod(std::max(0, hue), kHueRange) / 60.0;
+    double s = std::clamp(saturation, 0, kSatRange) / static_cast<double>(kSatRange);
+    double v = std::clamp(brightness, 0, kBriRange) / static_cast<double>(kBriRange);
+    double c = v * s;
+    double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h)) {
+        case 0: r = c; g = x; break;
+        case 1: r = x; g = c; break;
+        case 2: g = c; b = x; break;
+        case 3: g = x; b = c; break;
+        case 4: r = x; b = c; break;
+        default: r = c; b = x; break;
+    }
+    double m = v - c;
+    auto channel = [m](double value) { return static_cast<uint32_t>(std::lround((value + m) * 255.0)) & 0xFF; };
+    return 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+void CColorPaletteUI::ArgbToHsb(uint32_t argb, int& hue, int& saturation, int& brightness) {
+    double r = ((argb >> 16) & 0xFF) / 255.0;
+    double g = ((argb >> 8) & 0xFF) / 255.0;
+    double b = (argb & 0xFF) / 255.0;
+    double maxc = std::max({r, g, b});
+    double minc = std::min({r, g, b});
+    double delta = maxc - minc;
+    double h = 0;
+    if (delta > 0) {
+        if (maxc == r) h = 60.0 * std::fmod((g - b) / delta, 6.0);
+        else if (maxc == g) h = 60.0 * ((b - r) / delta + 2.0);
+        else h = 60.0 * ((r - g) / delta + 4.0);
+    }
+    if (h < 0) h += 360.0;
+    hue = static_cast<int>(std::lround(h)) % kHueRange;
+    saturation = maxc > 0 ? static_cast<int>(std::lround(delta / maxc * kSatRange)) : 0;
+    brightness = static_cast<int>(std::lround(maxc * kBriRange));
+}
+
+uint32_t CColorPaletteUI::GetSelectColor() const {
+    return HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);
+}
+
+void CColorPaletteUI::SetSelectColor(uint32_t argb) {
+    ArgbToHsb(argb, m_nHue, m_nSaturation, m_nBrightness);
+    Invalidate();
+}
+
+int CColorPaletteUI::GetPalletHeight() const { return Scale(m_nPalletHeight); }
+int CColorPaletteUI::GetBarHeight() const { return Scale(m_nBarHeight); }
+
+CDuiRect CColorPaletteUI::FieldRect() const {
+    return {m_rcItem.left, m_rcItem.top, m_rcItem.right, std::min(m_rcItem.bottom, m_rcItem.top + GetPalletHeight())};
+}
+
+CDuiRect CColorPaletteUI::BarRect() const {
+    int top = std::min(m_rcItem.bottom, m_rcItem.top + GetPalletHeight());
+    return {m_rcItem.left, top, m_rcItem.right, std::min(m_rcItem.bottom, top + GetBarHeight())};
+}
+
+CDuiPoint CColorPaletteUI::FieldPointFor(uint32_t argb) const {
+    int h, s, b;
+    ArgbToHsb(argb, h, s, b);
+    CDuiRect field = FieldRect();
+    int w = std::max(1, field.GetWidth() - 1);
+    int ht = std::max(1, field.GetHeight() - 1);
+    return {field.left + h * w / (kHueRange - 1), field.top + (kSatRange - s) * ht / kSatRange};
+}
+
+CDuiPoint CColorPaletteUI::BarPointFor(uint32_t argb) const {
+    int h, s, b;
+    ArgbToHsb(argb, h, s, b);
+    CDuiRect bar = BarRect();
+    int w = std::max(1, bar.GetWidth() - 1);
+    return {bar.left + b * w / kBriRange, bar.top + bar.GetHeight() / 2};
+}
+
+void CColorPaletteUI::TrackPoint(CDuiPoint pt) {
+    if (m_nTracking == 1) {
+        CDuiRect field = FieldRect();
+        int w = std::max(1, field.GetWidth() - 1);
+        int ht = std::max(1, field.GetHeight() - 1);
+        int x = std::clamp(pt.x - field.left, 0, w);
+        int y = std::clamp(pt.y - field.top, 0, ht);
+        m_nHue = std::clamp(static_cast<int>(std::lround(x * (kHueRange - 1) / static_cast<double>(w))), 0, kHueRange - 1);
+        m_nSaturation = kSatRange - std::clamp(static_cast<int>(std::lround(y * kSatRange / static_cast<double>(ht))), 0, kSatRange);
+    } else if (m_nTracking == 2) {
+        CDuiRect bar = BarRect();
+        int w = std::max(1, bar.GetWidth() - 1);
+        int x = std::clamp(pt.x - bar.left, 0, w);
+        m_nBrightness = std::clamp(static_cast<int>(std::lround(x * kBriRange / static_cast<double>(w))), 0, kBriRange);
+    }
+    Invalidate();
+}
+
+void CColorPaletteUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) {
+                if (FieldRect().Contains(event.ptMouse)) m_nTracking = 1;
+                else if (BarRect().Contains(event.ptMouse)) m_nTracking = 2;
+                if (m_nTracking != 0) TrackPoint(event.ptMouse);
+            }
+            return;
+        case UIEVENT_MOUSEMOVE:
+            if (m_nTracking != 0) TrackPoint(event.ptMouse);
+            return;
+        case UIEVENT_BUTTONUP:
+            if (m_nTracking != 0) {
+                TrackPoint(event.ptMouse);
+                m_nTracking = 0;
+                Notify(DUI_MSGTYPE_COLORCHANGED);
+            }
+            return;
+        default:
+            break;
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CColorPaletteUI::SetAttribute(std::string_view name, std::string_view value) {
+    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
+    if (is("palletheight")) SetPalletHeight(UiParse::Int(value));
+    else if (is("barheight")) SetBarHeight(UiParse::Int(value));
+    else if (is("thumbimage")) m_sThumbImage = value;
+    else if (is("selectcolor")) SetSelectColor(UiParse::Color(value));
+    else CControlUI::SetAttribute(name, value);
+}
+
+}  // namespace p905

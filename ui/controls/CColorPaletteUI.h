@@ -1,0 +1,46 @@
+// A colour chooser: a hue/saturation field above a brightness bar. A press
+// or drag moves the choice; releasing the button raises "colorchanged".
+// SetSelectColor moves the choice without a notification.
+#pragma once
+
+#include "ui/core/CControlUI.h"
+
+namespace p905 {
+
+class CColorPaletteUI : public CControlUI {
+public:
+    std::string GetClass() const override { return "ColorPaletteUI"; }
+    void* GetInterface(std::string_view name) override;
+
+    // Opaque ARGB.
+    uint32_t GetSelectColor() const;
+    void SetSelectColor(uint32_t argb);
+    int GetPalletHeight() const;
+    void SetPalletHeight(int height) { m_nPalletHeight = height; NeedUpdate(); }
+    int GetBarHeight() const;
+    void SetBarHeight(int height) { m_nBarHeight = height; NeedUpdate(); }
+    // Where a colour sits on the field (hue and saturation) and the bar (brightness).
+    CDuiPoint FieldPointFor(uint32_t argb) const;
+    CDuiPoint BarPointFor(uint32_t argb) const;
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(std::string_view name, std::string_view value) override;
+
+    static uint32_t HsbToArgb(int hue, int saturation, int brightness);  // 0-359, 0-200, 0-200
+    static void ArgbToHsb(uint32_t argb, int& hue, int& saturation, int& brightness);
+
+private:
+    CDuiRect FieldRect() const;
+    CDuiRect BarRect() const;
+    void TrackPoint(CDuiPoint pt);
+
+    int m_nHue = 0;
+    int m_nSaturation = 200;
+    int m_nBrightness = 100;
+    int m_nPalletHeight = 200;
+    int m_nBarHeight = 10;
+    int m_nTracking = 0;  // 0 none, 1 field, 2 bar
+    std::string m_sThumbImage;
+};
+
+}  // namespace p905

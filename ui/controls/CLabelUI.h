@@ -1,0 +1,51 @@
+// A text with colours, font, alignment and text padding.
+#pragma once
+
+#include "ui/core/CControlUI.h"
+
+namespace p905 {
+
+// Text alignment flags of labels.
+enum : uint32_t {
+    DT_LEFT = 0x00,
+    DT_CENTER = 0x01,
+    DT_RIGHT = 0x02,
+    DT_TOP = 0x00,
+    DT_VCENTER = 0x04,
+    DT_BOTTOM = 0x08,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_END_ELLIPSIS = 0x8000,
+};
+
+class CLabelUI : public CControlUI {
+public:
+    CLabelUI();
+    std::string GetClass() const override { return "LabelUI"; }
+    void* GetInterface(std::string_view name) override;
+
+    uint32_t GetTextColor() const { return m_dwTextColor; }
+    void SetTextColor(uint32_t color);
+    uint32_t GetDisabledTextColor() const { return m_dwDisabledTextColor; }
+    void SetDisabledTextColor(uint32_t color);
+    int GetFont() const { return m_iFont; }
+    void SetFont(int font);
+    uint32_t GetTextStyle() const { return m_uTextStyle; }
+    void SetTextStyle(uint32_t style);
+    CDuiRect GetTextPadding() const;
+    void SetTextPadding(CDuiRect padding);
+    bool IsShowHtml() const { return m_bShowHtml; }
+    void SetShowHtml(bool show = true);
+
+    void SetAttribute(std::string_view name, std::string_view value) override;
+
+protected:
+    uint32_t m_dwTextColor = 0;
+    uint32_t m_dwDisabledTextColor = 0;
+    int m_iFont = -1;
+    uint32_t m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
+    CDuiRect m_rcTextPadding;
+    bool m_bShowHtml = false;
+};
+
+}  // namespace p905

@@ -1,0 +1,113 @@
+#include "ui/controls/CListContainerElementUI.h"
+
+#include "platform/Text.h"
+#include "ui/core/UiParse.h"
+
+namespace p905 {
+
+void* CListContainerElementUI::GetInterface(std::string_view name) {
+    if (Text::EqualsIgnoreCase(name, "ListItem")) return static_cast<IListItemUI*>(this);
+    if (Text::EqualsIgnoreCase(name, "ListContainerElement")) return this;
+    return CHorizontalLayoutUI::GetInterface(name);
+}
+
+bool CListContainerElementUI::Select(bool select, bool triggerEvent) {
+    if (!IsEnabled()) return false;
+    if (select == m_bSelected) return true;
+    m_bSelected = select;
+    if (select && m_pOwner != nullptr) m_pOwner->SelectItem(m_iIndex, false, triggerEvent);
+    Invalidate();
+    return true;
+}
+
+bool CListContainerElementUI::SelectMulti(bool select) {
+    if (!IsEnabled()) return false;
+    if (select == m_bSelected) return true;
+    m_bSelected = select;
+    Invalidate();
+    return true;
+}
+
+bool CListContainerElementUI::Activate() {
+    if (!CControlUI::Activate()) return false;
+    Notify(DUI_MSGTYPE_ITEMACTIVATE);
+    return true;
+}
+
+void CListContainerElementUI::SetVisible(bool visible) {
+    CHorizontalLayoutUI::SetVisible(visible);
+    if (!IsVisible() && m_bSelected) {
+        m_bSelected = false;
+        if (m_pOwner != nullptr) m_pOwner->SelectItem(-1, false, false);
+    }
+}
+
+CDuiSize CListContainerElementUI::EstimateSize(CDuiSize available) {
+    CDuiSize size = CHorizontalLayoutUI::EstimateSize(available);
+    if (size.cy == 0) size.cy = Scale(24);
+    return size;
+}
+
+void CListContainerElementUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+        case UIEVENT_TIMER:
+        case UIEVENT_SETCURSOR:
+            CControlUI::DoEvent(event);
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsContextMenuUsed()) Notify(DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_RBUTTONDOWN:
+            if (IsEnabled()) {
+                if (m_pOwner != nullptr && m_pOwner->IsMultiSelect() && (event.wKeyState & MK_CONTROL) != 0) {
+                    if (IsSelected()) m_pOwner->UnSelectItem(m_iIndex);
+                    else m_pOwner->SelectMultiItem(m_iIndex);
+                } else {
+                    Select();
+                }
+                Invalidate();
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            if (IsEnabled()) Notify(DUI_MSGTYPE_ITEMCLICK);
+            return;
+        case UIEVENT_DBLCLICK:
+            if (IsEnabled()) {
+                Activate();
+                Invalidate();
+            }
+            return;
+        case UIEVENT_KEYDOWN:
+            if (IsEnabled() && event.chKey == VK_RETURN) {
+                Activate();
+                Invalidate();
+                return;
+            }
+            break;
+        case UIEVENT_MOUSEMOVE:
+            return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) m_uButtonState |= UISTATE_HOT;
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            return;
+        default:
+            break;
+    }
+    if (m_pOwner != nullptr) m_pOwner->DoEvent(event);
+    else CHorizontalLayoutUI::DoEvent(event);
+}
+
+void CListContainerElementUI::SetAttribute(std::string_view name, std::string_view value) {
+    if (Text::EqualsIgnoreCase(name, "selected")) {
+        if (UiParse::Bool(value)) Select(true, false);
+        return;
+    }
+    CHorizontalLayoutUI::SetAttribute(name, value);
+}
+
+}  // namespace p905

@@ -1,0 +1,89 @@
+#include "ui/controls/COptionUI.h"
+
+#include "platform/Text.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/UiParse.h"
+
+namespace p905 {
+
+COptionUI::~COptionUI() {
+    if (m_pManager != nullptr && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+}
+
+void* COptionUI::GetInterface(std::string_view name) {
+    if (Text::EqualsIgnoreCase(name, "Option")) return this;
+    return CButtonUI::GetInterface(name);
+}
+
+void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    if (m_pManager != nullptr && m_pManager != manager && !m_sGroupName.empty()) {
+        m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    }
+    CButtonUI::SetManager(manager, parent, init);
+    if (m_pManager != nullptr && !m_sGroupName.empty()) m_pManager->AddOptionGroup(m_sGroupName, this);
+}
+
+void COptionUI::SetGroup(std::string_view group) {
+    if (m_sGroupName == group) return;
+    if (m_pManager != nullptr && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    m_sGroupName = group;
+    if (m_pManager != nullptr && !m_sGroupName.empty()) m_pManager->AddOptionGroup(m_sGroupName, this);
+    Selected(m_bSelected, false);
+}
+
+void COptionUI::Selected(bool selected, bool triggerEvent) {
+    if (m_bSelected == selected) {
+        // Joining a group while selected still unselects the others.
+        if (!selected || m_sGroupName.empty() || m_pManager == nullptr) return;
+        for (CControlUI* other : m_pManager->GetOptionGroup(m_sGroupName)) {
+            auto* option = dynamic_cast<COptionUI*>(other);
+            if (option != nullptr && option != this && option->IsSelected()) option->Selected(false, triggerEvent);
+        }
+        return;
+    }
+    m_bSelected = selected;
+    if (selected) m_uButtonState |= UISTATE_SELECTED;
+    else m_uButtonState &= ~UISTATE_SELECTED;
+    Invalidate();
+    if (m_pManager == nullptr) return;
+    if (!m_sGroupName.empty()) {
+        if (selected) {
+            for (CControlUI* other : m_pManager->GetOptionGroup(m_sGroupName)) {
+                auto* option = dynamic_cast<COptionUI*>(other);
+                if (option != nullptr && option != this) option->Selected(false, triggerEvent);
+            }
+            if (triggerEvent) Notify(DUI_MSGTYPE_SELECTCHANGED);
+            BindTriggerTabSel();
+        }
+    } else {
+        if (triggerEvent) Notify(DUI_MSGTYPE_SELECTCHANGED);
+        if (selected) BindTriggerTabSel();
+    }
+}
+
+bool COptionUI::Activate() {
+    if (!CControlUI::Activate()) return false;
+    Notify(DUI_MSGTYPE_CLICK);
+    if (!m_sGroupName.empty()) Selected(true);
+    else Selected(!m_bSelected);
+    return true;
+}
+
+void COptionUI::SetEnabled(bool enabled) {
+    CControlUI::SetEnabled(enabled);
+    if (!enabled) m_uButtonState = m_bSelected ? static_cast<uint32_t>(UISTATE_SELECTED) : 0u;
+}
+
+void COptionUI::SetAttribute(std::string_view name, std::string_view value) {
+    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
+    if (is("group")) SetGroup(value);
+    else if (is("selected")) Selected(UiParse::Bool(value), false);
+    else if (is("selectedimage")) SetSelectedImage(value);
+    else if (is("selectedhotimage")) SetSelectedHotImage(value);
+    else if (is("selectedforeimage")) m_sSelectedForeImage = value;
+    else if (is("selectedtextcolor")) SetSelectedTextColor(UiParse::Color(value));
+    else if (is("selectedbkcolor")) SetSelectedBkColor(UiParse::Color(value));
+    else CButtonUI::SetAttribute(name, value);
+}
+
+}  // namespace p905

@@ -1,0 +1,34 @@
+// A bar showing a value between a minimum and a maximum. Setting the value
+// clamps it into the range and raises no notification.
+#pragma once
+
+#include "ui/controls/CLabelUI.h"
+
+namespace p905 {
+
+class CProgressUI : public CLabelUI {
+public:
+    std::string GetClass() const override { return "ProgressUI"; }
+    void* GetInterface(std::string_view name) override;
+
+    bool IsHorizontal() const { return m_bHorizontal; }
+    void SetHorizontal(bool horizontal = true);
+    int GetMinValue() const { return m_nMin; }
+    void SetMinValue(int min);
+    int GetMaxValue() const { return m_nMax; }
+    void SetMaxValue(int max);
+    int GetValue() const { return m_nValue; }
+    virtual void SetValue(int value);
+
+    void SetAttribute(std::string_view name, std::string_view value) override;
+
+protected:
+    int Clamp(int value) const;
+
+    bool m_bHorizontal = true;
+    int m_nMin = 0;
+    int m_nMax = 100;
+    int m_nValue = 0;
+};
+
+}  // namespace p905

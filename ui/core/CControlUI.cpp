@@ -1,0 +1,358 @@
+#include "ui/core/CControlUI.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/CResourceManager.h"
+#include "ui/core/UiParse.h"
+
+namespace p905 {
+
+CControlUI::CControlUI() = default;
+
+CControlUI::~CControlUI() {
+    if (m_pManager != nullptr) m_pManager->ReapObjects(this);
+}
+
+void* CControlUI::GetInterface(std::string_view name) {
+    if (Text::EqualsIgnoreCase(name, "Control")) return this;
+    return nullptr;
+}
+
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    if (m_pManager != nullptr && m_pManager != manager) m_pManager->ReapObjects(this);
+    m_pManager = manager;
+    m_pParent = parent;
+    if (init && m_pParent != nullptr) Init();
+}
+
+void CControlUI::Init() {
+    if (m_bInited) return;
+    m_bInited = true;
+    DoInit();
+}
+
+std::string CControlUI::GetVirtualWnd() const {
+    for (const CControlUI* c = this; c != nullptr; c = c->m_pParent) {
+        if (!c->m_sVirtualWnd.empty()) return c->m_sVirtualWnd;
+    }
+    return {};
+}
+
+std::string CControlUI::GetText() const {
+    if (!m_bResourceText) return m_sText;
+    return CResourceManager::GetInstance().GetText(m_sText);
+}
+
+void CControlUI::SetText(std::string_view text) {
+    if (m_sText == text) return;
+    m_sText = text;
+    Invalidate();
+}
+
+void CControlUI::SetResourceText(bool resource) {
+    if (m_bResourceText == resource) return;
+    m_bResourceText = resource;
+    Invalidate();
+}
+
+std::string CControlUI::GetToolTip() const {
+    if (!m_bResourceText) return m_sToolTip;
+    return CResourceManager::GetInstance().GetText(m_sToolTip);
+}
+
+void CControlUI::SetVisible(bool visible) {
+    if (m_bVisible == visible) return;
+    bool wasVisible = IsVisible();
+    m_bVisible = visible;
+    if (m_bFocused && !IsVisible() && m_pManager != nullptr) m_pManager->SetFocus(nullptr);
+    if (wasVisible != IsVisible()) NeedParentUpdate();
+}
+
+void CControlUI::SetInternVisible(bool visible) {
+    m_bInternVisible = visible;
+    if (!visible && m_bFocused && m_pManager != nullptr) m_pManager->SetFocus(nullptr);
+}
+
+void CControlUI::SetEnabled(bool enabled) {
+    if (m_bEnabled == enabled) return;
+    m_bEnabled = enabled;
+    if (!enabled && m_bFocused && m_pManager != nullptr) m_pManager->SetFocus(nullptr);
+    Invalidate();
+}
+
+void CControlUI::SetFocus() {
+    if (m_pManager != nullptr) m_pManager->SetFocus(this);
+}
+
+bool CControlUI::Activate() {
+    return IsVisible() && IsEnabled();
+}
+
+void CControlUI::SetBkColor(uint32_t color) {
+    if (m_dwBackColor == color) return;
+    m_dwBackColor = color;
+    Invalidate();
+}
+
+void CControlUI::SetBkColor2(uint32_t color) {
+    m_dwBackColor2 = color;
+    Invalidate();
+}
+
+void CControlUI::SetBorderColor(uint32_t color) {
+    m_dwBorderColor = color;
+    Invalidate();
+}
+
+int CControlUI::GetBorderSize() const { return Scale(m_nBorderSize); }
+
+void CControlUI::SetBorderSize(int size) {
+    m_nBorderSize = std::max(0, size);
+    Invalidate();
+}
+
+void CControlUI::SetBkImage(std::string_view image) {
+    if (m_sBkImage == image) return;
+    m_sBkImage = image;
+    Invalidate();
+}
+
+void CControlUI::SetForeImage(std::string_view image) {
+    if (m_sForeImage == image) return;
+    m_sForeImage = image;
+    Invalidate();
+}
+
+int CControlUI::Scale(int value) const {
+    return m_pManager != nullptr ? m_pManager->ScaleValue(value) : value;
+}
+
+CDuiRect CControlUI::Scale(const CDuiRect& rc) const {
+    return {Scale(rc.left), Scale(rc.top), Scale(rc.right), Scale(rc.bottom)};
+}
+
+void CControlUI::SetPos(CDuiRect rc, bool needInvalidate) {
+    if (rc.right < rc.left) rc.right = rc.left;
+    if (rc.bottom < rc.top) rc.bottom = rc.top;
+    m_rcItem = rc;
+    m_bUpdateNeeded = false;
+    if (needInvalidate) Invalidate();
+}
+
+void CControlUI::Move(CDuiSize offset, bool needInvalidate) {
+    m_rcItem.left += offset.cx;
+    m_rcItem.right += offset.cx;
+    m_rcItem.top += offset.cy;
+    m_rcItem.bottom += offset.cy;
+    if (needInvalidate) Invalidate();
+}
+
+CDuiRect CControlUI::GetPadding() const { return Scale(m_rcPadding); }
+
+void CControlUI::SetPadding(CDuiRect padding) {
+    m_rcPadding = padding;
+    NeedParentUpdate();
+}
+
+CDuiSize CControlUI::GetFixedXY() const { return {Scale(m_cXY.cx), Scale(m_cXY.cy)}; }
+
+void CControlUI::SetFixedXY(CDuiSize xy) {
+    m_cXY = xy;
+    NeedParentUpdate();
+}
+
+int CControlUI::GetFixedWidth() const { return Scale(m_cxyFixed.cx); }
+
+void CControlUI::SetFixedWidth(int cx) {
+    if (cx < 0) return;
+    m_cxyFixed.cx = cx;
+    NeedParentUpdate();
+}
+
+int CControlUI::GetFixedHeight() const { return Scale(m_cxyFixed.cy); }
+
+void CControlUI::SetFixedHeight(int cy) {
+    if (cy < 0) return;
+    m_cxyFixed.cy = cy;
+    NeedParentUpdate();
+}
+
+int CControlUI::GetMinWidth() const { return Scale(m_cxyMin.cx); }
+void CControlUI::SetMinWidth(int cx) {
+    if (cx < 0) return;
+    m_cxyMin.cx = cx;
+    NeedParentUpdate();
+}
+int CControlUI::GetMaxWidth() const { return Scale(m_cxyMax.cx); }
+void CControlUI::SetMaxWidth(int cx) {
+    if (cx < 0) return;
+    m_cxyMax.cx = cx;
+    NeedParentUpdate();
+}
+int CControlUI::GetMinHeight() const { return Scale(m_cxyMin.cy); }
+void CControlUI::SetMinHeight(int cy) {
+    if (cy < 0) return;
+    m_cxyMin.cy = cy;
+    NeedParentUpdate();
+}
+int CControlUI::GetMaxHeight() const { return Scale(m_cxyMax.cy); }
+void CControlUI::SetMaxHeight(int cy) {
+    if (cy < 0) return;
+    m_cxyMax.cy = cy;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFloat(bool isFloat) {
+    if (m_bFloat == isFloat) return;
+    m_bFloat = isFloat;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFloatPos(CDuiRect pos) {
+    m_cXY = {pos.left >= 0 ? pos.left : pos.right, pos.top >= 0 ? pos.top : pos.bottom};
+    m_cxyFixed = {std::max(0, pos.right - pos.left), std::max(0, pos.bottom - pos.top)};
+    NeedParentUpdate();
+}
+
+CDuiSize CControlUI::EstimateSize(CDuiSize) {
+    return {GetFixedWidth(), GetFixedHeight()};
+}
+
+void CControlUI::Invalidate() {
+    if (m_pManager != nullptr && IsVisible()) m_pManager->Invalidate(m_rcItem);
+}
+
+void CControlUI::NeedUpdate() {
+    if (!IsVisible()) return;
+    m_bUpdateNeeded = true;
+    Invalidate();
+    if (m_pManager != nullptr) m_pManager->NeedUpdate();
+}
+
+void CControlUI::NeedParentUpdate() {
+    if (m_pParent != nullptr) {
+        m_pParent->NeedUpdate();
+        m_pParent->Invalidate();
+    } else {
+        NeedUpdate();
+    }
+    if (m_pManager != nullptr) m_pManager->NeedUpdate();
+}
+
+void CControlUI::SetAttribute(std::string_view name, std::string_view value) {
+    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
+    if (is("pos")) SetFloatPos(UiParse::Rect(value));
+    else if (is("float")) SetFloat(UiParse::Bool(value));
+    else if (is("padding")) SetPadding(UiParse::Rect(value));
+    else if (is("bkcolor") || is("bkcolor1")) SetBkColor(UiParse::Color(value));
+    else if (is("bkcolor2")) SetBkColor2(UiParse::Color(value));
+    else if (is("bordercolor")) SetBorderColor(UiParse::Color(value));
+    else if (is("focusbordercolor")) SetFocusBorderColor(UiParse::Color(value));
+    else if (is("bordersize")) SetBorderSize(UiParse::Int(value));
+    else if (is("borderround")) SetBorderRound(UiParse::Size(value));
+    else if (is("bkimage")) SetBkImage(value);
+    else if (is("foreimage")) SetForeImage(value);
+    else if (is("width")) SetFixedWidth(UiParse::Int(value));
+    else if (is("height")) SetFixedHeight(UiParse::Int(value));
+    else if (is("minwidth")) SetMinWidth(UiParse::Int(value));
+    else if (is("minheight")) SetMinHeight(UiParse::Int(value));
+    else if (is("maxwidth")) SetMaxWidth(UiParse::Int(value));
+    else if (is("maxheight")) SetMaxHeight(UiParse::Int(value));
+    else if (is("name")) SetName(value);
+    else if (is("text")) SetText(value);
+    else if (is("resourcetext")) SetResourceText(UiParse::Bool(value));
+    else if (is("tooltip")) SetToolTip(value);
+    else if (is("userdata")) SetUserData(value);
+    else if (is("tag")) SetTag(static_cast<uintptr_t>(UiParse::Int(value)));
+    else if (is("enabled")) SetEnabled(UiParse::Bool(value));
+    else if (is("mouse")) SetMouseEnabled(UiParse::Bool(value));
+    else if (is("keyboard")) SetKeyboardEnabled(UiParse::Bool(value));
+    else if (is("visible")) SetVisible(UiParse::Bool(value));
+    else if (is("shortcut")) SetShortcut(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
+    else if (is("menu")) SetContextMenuUsed(UiParse::Bool(value));
+    else if (is("virtualwnd")) SetVirtualWnd(value);
+    else if (is("style")) {
+        if (m_pManager != nullptr) {
+            std::string list = m_pManager->GetStyle(value);
+            if (!list.empty()) ApplyAttributeList(list);
+        }
+    }
+    // Unknown attributes are ignored, so skins may carry attributes for other versions.
+}
+
+void CControlUI::ApplyAttributeList(std::string_view list) {
+    UiParse::AttributeList(list, [this](const std::string& name, const std::string& value) {
+        // A style naming itself would loop forever.
+        if (Text::EqualsIgnoreCase(name, "style") && m_pManager != nullptr &&
+            m_pManager->GetStyle(value).find("style=") != std::string::npos) {
+            return;
+        }
+        SetAttribute(name, value);
+    });
+}
+
+CControlUI* CControlUI::FindControl(const FindPredicate& predicate, uint32_t flags) {
+    if ((flags & UIFIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
+    if ((flags & UIFIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
+    if ((flags & UIFIND_HITTEST) != 0 && !m_bMouseEnabled) return nullptr;
+    return predicate(this) ? this : nullptr;
+}
+
+CControlUI* CControlUI::FindControlAt(CDuiPoint pt) {
+    if (!IsVisible() || !m_bMouseEnabled || !m_rcItem.Contains(pt)) return nullptr;
+    return this;
+}
+
+void CControlUI::Event(TEventUI& event) {
+    if (event.pSender == nullptr) event.pSender = this;
+    // Hooks may remove themselves or others; iterate over a copy.
+    std::vector<EventHook> hooks = m_eventHooks;
+    for (auto& hook : hooks) {
+        if (!hook(event)) return;
+    }
+    DoEvent(event);
+}
+
+void CControlUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+        case UIEVENT_SETCURSOR:
+            return;
+        case UIEVENT_SETFOCUS:
+            m_bFocused = true;
+            Invalidate();
+            return;
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = false;
+            Invalidate();
+            return;
+        case UIEVENT_TIMER:
+            Notify(DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsContextMenuUsed()) {
+                Notify(DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (m_pParent != nullptr) m_pParent->DoEvent(event);
+}
+
+void CControlUI::RunNotifyHooks(TNotifyUI& msg) {
+    std::vector<NotifyHook> hooks = m_notifyHooks;
+    for (auto& hook : hooks) hook(msg);
+}
+
+bool CControlUI::DoPaint(IRenderContext&, const CDuiRect&, CControlUI*) {
+    return true;
+}
+
+void CControlUI::Notify(std::string_view type, uintptr_t wParam, intptr_t lParam, bool async) {
+    if (m_pManager != nullptr) m_pManager->SendNotify(this, type, wParam, lParam, async);
+}
+
+}  // namespace p905

@@ -1,0 +1,50 @@
+// Builds a control tree from an XML skin. Each element name is resolved by
+// the builder callback first, then by the stock classes, then by the
+// control factory; unknown names are skipped with their children. Attributes
+// go to SetAttribute in document order, after the skin's default attribute
+// list for that element name. A skin that is missing or not well-formed
+// builds nothing (null).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/core/UIDefines.h"
+
+namespace p905 {
+
+class CControlUI;
+class CPaintManagerUI;
+
+class CDialogBuilder {
+public:
+    CDialogBuilder();
+    ~CDialogBuilder();
+    CDialogBuilder(const CDialogBuilder&) = delete;
+    CDialogBuilder& operator=(const CDialogBuilder&) = delete;
+
+    // xml: a resource id of res.xml ("XML_MAIN"), a file name below the
+    // resource path ("XML\\CustomControlXML\\DeviceProfile.xml"), an absolute
+    // path, or XML text. Returns the first top-level control, or null. The
+    // controls are linked to the manager (and added to parent when given);
+    // attaching the root to the manager is the window's business.
+    CControlUI* Create(std::string_view xml, IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
+    // Builds again from the document loaded by the last Create.
+    CControlUI* Create(IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
+                       CControlUI* parent = nullptr);
+
+    std::string GetLastError() const { return m_lastError; }
+
+    // A new stock control for an element name ("Button", "VerticalLayout"; any case), or null.
+    static CControlUI* CreateStockControl(std::string_view name);
+
+private:
+    struct Document;
+
+    std::unique_ptr<Document> m_document;
+    std::string m_lastError;
+};
+
+}  // namespace p905
