@@ -128,6 +128,12 @@ bool CHidDevice::LoadCapabilities() {
     BuildUsageTable(HidReportType::Input);
     BuildUsageTable(HidReportType::Output);
     BuildUsageTable(HidReportType::Feature);
+    size_t buttonFields = 0;
+    for (const HidButtonCap& cap : caps_.buttonCaps) {
+        if (cap.reportType == HidReportType::Input) buttonFields += cap.reportCount;
+    }
+    usageScratch_.clear();
+    usageScratch_.reserve(buttonFields);
     interfaceNumber_ = PathNumber(devicePath_, "&mi_");
     collectionNumber_ = PathNumber(devicePath_, "&col");
     return true;
@@ -284,7 +290,8 @@ void CHidDevice::DecodeButtons(HidUsageEntry& entry, std::span<const uint8_t> da
     }
     // Every usage of the entry's page that is on in this report, then only
     // those of the entry's own range are kept.
-    std::vector<uint16_t> on;
+    std::vector<uint16_t>& on = usageScratch_;  // sized at open: no allocation per report
+    on.clear();
     for (const HidButtonCap& cap : caps_.buttonCaps) {
         if (cap.reportType != HidReportType::Input || cap.reportId != reportId || cap.usagePage != entry.usagePage) {
             continue;

@@ -405,6 +405,22 @@ TEST_F(CHidDeviceTest, DefaultBackendFollowsTheVirtualBusSetting) {
     EXPECT_EQ(HidBackendSelection::Mode(), HidBackendMode::Automatic);
 }
 
+TEST_F(CHidDeviceTest, BothBackendsListVirtualPathsFirstAndOpenByPrefix) {
+    const uint64_t id = VirtualHidBus::Instance().Plug(MouseInterface(3, test::kHeadsetInterface), nullptr);
+    HidBackendSelection::SetMode(HidBackendMode::Both);
+    CHidDevice device;
+    ASSERT_TRUE(device.Enumerate());
+    EXPECT_EQ(device.NextPath(), VirtualHidBus::Instance().PathsOf(id)[0]);
+    while (auto path = device.NextPath()) EXPECT_EQ(path->rfind("/dev/", 0), 0u) << *path;
+    EXPECT_TRUE(device.Open(VirtualHidBus::Instance().PathsOf(id)[0], true, false, true, false));
+    EXPECT_FALSE(device.Open("elsewhere:hid#vid_3a5c&pid_0930&mi_03", true, false, true, false))
+        << "no backend owns the path";
+    HidBackendSelection::SetMode(HidBackendMode::Real);
+    EXPECT_FALSE(device.Open(VirtualHidBus::Instance().PathsOf(id)[0], true, false, true, false))
+        << "hidraw alone does not open virtual paths";
+    HidBackendSelection::SetMode(HidBackendMode::Automatic);
+}
+
 TEST_F(CHidDeviceTest, ParseInputDecodesButtonsAndSignedValues) {
     auto& bus = VirtualHidBus::Instance();
     const uint64_t id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), nullptr);
