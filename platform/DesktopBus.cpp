@@ -662,9 +662,8 @@ std::string DesktopBus::UniqueName() const
 
 void DesktopBus::ReportNoBusOnce(const char* what)
 {
-    if (reportedNoBus_)
+    if (reportedNoBus_.exchange(true))
         return;
-    reportedNoBus_ = true;
     DebugOutput::Write(std::string("DesktopBus: not connected to a session bus; ") + what +
                        " and every later message to other programs go nowhere");
 }

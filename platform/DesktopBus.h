@@ -14,10 +14,14 @@
 // messages sent to its own windows, so the two programs may call each other
 // back during a call (as the audio-capture program does with WM_COPYDATA).
 //
+// Connect and Disconnect belong to one thread while no other call runs; the
+// other calls may come from any thread.
+//
 // Without a session bus every call is harmless: nothing is published or
 // found, broadcasts go nowhere, and this is written once to the debug output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,7 +87,7 @@ private:
     void ReportNoBusOnce(const char* what);
 
     std::shared_ptr<Impl> impl_;
-    bool reportedNoBus_ = false;
+    std::atomic<bool> reportedNoBus_{false};
 };
 
 }  // namespace p905

@@ -68,55 +68,95 @@ void MessageQueue::WakeAll()
                 queues.push_back(std::move(queue));
     }
     for (const auto& queue : queues) {
-        std::lock_guard lock(queue->mutex_);
-        queue->wake_.notify_all();
+        WakeCallback wake;
+        {
+            std::lock_guard lock(queue->mutex_);
+            queue->wake_.notify_all();
+            wake = queue->externalWake_;
+        }
+        if (wake)
+            (*wake)();
     }
+}
+
+void MessageQueue::SetEventSource(std::function<void(uint32_t)> wait, std::function<void()> wake)
+{
+    std::lock_guard lock(mutex_);
+    externalWait_ = std::move(wait);
+    externalWake_ = wake ? std::make_shared<const std::function<void()>>(std::move(wake)) : nullptr;
 }
 
 MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
 
 bool MessageQueue::EnqueueSent(std::shared_ptr<SentMessage> message)
 {
-    std::lock_guard lock(mutex_);
-    if (closed_ || dead_)
-        return false;
-    sent_.push_back(std::move(message));
-    wake_.notify_all();
+    WakeCallback wake;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || dead_)
+            return false;
+        sent_.push_back(std::move(message));
+        wake = WakeLocked();
+    }
+    if (wake)
+        (*wake)();
     return true;
 }
 
 bool MessageQueue::EnqueuePosted(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam)
 {
-    std::lock_guard lock(mutex_);
-    if (dead_)
-        return false;
-    posted_.push_back({window, msg, wParam, lParam});
-    wake_.notify_all();
+    WakeCallback wake;
+    {
+        std::lock_guard lock(mutex_);
+        if (dead_)
+            return false;
+        posted_.push_back({window, msg, wParam, lParam});
+        wake = WakeLocked();
+    }
+    if (wake)
+        (*wake)();
     return true;
 }
 
 void MessageQueue::PostQuit(int exitCode)
 {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-    quitCode_ = exitCode;
-    wake_.notify_all();
+    WakeCallback wake;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        quitCode_ = exitCode;
+        wake = WakeLocked();
+    }
+    if (wake)
+        (*wake)();
 }
 
 void MessageQueue::SetTimer(WindowHandle window, uintptr_t timerId, uint32_t periodMs)
 {
     periodMs = std::max(periodMs, kMinimumTimerPeriodMs);
     const uint64_t deadline = MessageClock::NowMs() + periodMs;
-    std::lock_guard lock(mutex_);
-    auto found = std::find_if(timers_.begin(), timers_.end(),
-                              [&](const Timer& t) { return t.window == window && t.id == timerId; });
-    if (found != timers_.end()) {
-        found->periodMs = periodMs;
-        found->deadline = deadline;
-    } else {
-        timers_.push_back({window, timerId, periodMs, deadline});
+    WakeCallback wake;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = std::find_if(timers_.begin(), timers_.end(),
+                                  [&](const Timer& t) { return t.window == window && t.id == timerId; });
+        if (found != timers_.end()) {
+            found->periodMs = periodMs;
+            found->deadline = deadline;
+        } else {
+            timers_.push_back({window, timerId, periodMs, deadline});
+        }
+        wake = WakeLocked();
     }
+    if (wake)
+        (*wake)();
+}
+
+MessageQueue::WakeCallback MessageQueue::WakeLocked()
+{
     wake_.notify_all();
+    // The owner thread wakes itself by returning from its own wait.
+    return IsOwnedByCurrentThread() ? nullptr : externalWake_;
 }
 
 bool MessageQueue::KillTimer(WindowHandle window, uintptr_t timerId)
@@ -193,6 +233,17 @@ QueueItem MessageQueue::Next(bool wait)
         }
         if (!wait)
             return item;
+        if (externalWait_) {
+            // The window system waits (and handles its own events) instead.
+            auto external = externalWait_;
+            const uint32_t timeout = nextDeadline == UINT64_MAX || MessageClock::IsManual()
+                                         ? kInfiniteWait
+                                         : static_cast<uint32_t>(std::min<uint64_t>(nextDeadline - now, kInfiniteWait - 1));
+            lock.unlock();
+            external(timeout);
+            lock.lock();
+            continue;
+        }
         if (nextDeadline == UINT64_MAX || MessageClock::IsManual())
             wake_.wait(lock);
         else

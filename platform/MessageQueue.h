@@ -60,6 +60,9 @@ public:
     // Timers and posted messages of the window go; its waiting senders get 0.
     void DropWindow(WindowHandle window);
 
+    // Owner thread: see SetThreadEventSource.
+    void SetEventSource(std::function<void(uint32_t)> wait, std::function<void()> wake);
+
     // Owner thread. The next item by priority; with `wait` blocks until there
     // is one. A posted WM_QUIT turns into the quit flag. A quit is returned
     // without being consumed (see ConsumeQuit).
@@ -97,7 +100,13 @@ private:
         uint64_t deadline;
     };
 
+    using WakeCallback = std::shared_ptr<const std::function<void()>>;
+    static constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
+
     void FailSent(std::deque<std::shared_ptr<SentMessage>>& failed);
+    // With the lock held: wakes the owner; returns the window system's wake
+    // callback to call once the lock is released.
+    WakeCallback WakeLocked();
 
     const std::thread::id owner_;
     mutable std::mutex mutex_;
@@ -109,6 +118,8 @@ private:
     int quitCode_ = 0;
     bool closed_ = false;
     bool dead_ = false;
+    std::function<void(uint32_t)> externalWait_;
+    WakeCallback externalWake_;
 };
 
 // Defined with the window table: dispatches a sent message and finishes it.

@@ -270,6 +270,11 @@ int PumpPendingMessages()
     return handled;
 }
 
+void SetThreadEventSource(std::function<void(uint32_t timeoutMs)> wait, std::function<void()> wake)
+{
+    MessageQueue::ForCurrentThread()->SetEventSource(std::move(wait), std::move(wake));
+}
+
 bool IsQuitPending(int* exitCode)
 {
     return MessageQueue::ForCurrentThread()->QuitPending(exitCode);

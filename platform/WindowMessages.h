@@ -104,6 +104,17 @@ int PumpPendingMessages();
 // nested loop or PumpPendingMessages); *exitCode receives its code.
 bool IsQuitPending(int* exitCode = nullptr);
 
+// For a window system that must do the waiting on its thread (SDL waits in
+// SDL_WaitEventTimeout): the calling thread's loops call `wait(timeoutMs)`
+// instead of sleeping, with the time until its next timer (0xFFFFFFFF: none
+// due, or manual time); `wait` returns after handling the window system's own
+// events or when woken. `wake` is called from other threads whenever something
+// is queued for this thread or the clock moved, and must make `wait` return
+// (SDL_PushEvent). Empty functions restore the queue's own waiting. Waiting
+// for an answer in SendMessage still sleeps on the queue (as there, only sent
+// messages are handled).
+void SetThreadEventSource(std::function<void(uint32_t timeoutMs)> wait, std::function<void()> wake);
+
 // WM_TIMER to the window every periodMs, wParam = timerId, until KillTimer.
 // Setting an id that runs already restarts it with the new period.
 bool SetTimer(WindowHandle window, uintptr_t timerId, uint32_t periodMs);

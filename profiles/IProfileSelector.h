@@ -12,7 +12,7 @@ class IProfileSelector {
 public:
     virtual ~IProfileSelector() = default;
 
-    virtual int GetCount() const = 0;
+    virtual int GetEntryCount() const = 0;
     virtual std::string GetEntryText(int index) const = 0;
     // A new last entry whose text, tool tip and user data are the name.
     virtual void AddEntry(const std::string& name) = 0;
@@ -20,7 +20,7 @@ public:
     virtual void RemoveEntry(int index) = 0;
     virtual void RemoveAll() = 0;
     // -1 when nothing is selected.
-    virtual int GetCurSel() const = 0;
+    virtual int GetSelectedEntry() const = 0;
     // Selects the entry (taking focus); raises the combo's item-selection
     // notification only when notify is set.
     virtual void SelectEntry(int index, bool notify) = 0;

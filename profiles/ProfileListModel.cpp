@@ -113,14 +113,14 @@ std::string ProfileListModel::NewIdentifier(const Json::Value& list) const {
 }
 
 bool ProfileListModel::NameTaken(const std::string& name, int except) const {
-    const int count = selector_->GetCount();
+    const int count = selector_->GetEntryCount();
     for (int i = 0; i < count; ++i) {
         if (i != except && Text::EqualsIgnoreCase(selector_->GetEntryText(i), name)) return true;
     }
     return false;
 }
 
-bool ProfileListModel::LimitReached() const { return selector_->GetCount() >= kMaxProfiles; }
+bool ProfileListModel::LimitReached() const { return selector_->GetEntryCount() >= kMaxProfiles; }
 
 void ProfileListModel::LoadProfileList() {
     if (selector_ == nullptr) return;
@@ -146,7 +146,7 @@ void ProfileListModel::LoadProfileList() {
 
     // A stored selection that names no profile selects the first one.
     int64_t selected = A::IntMember(list, "profileselect");
-    if (selected < 0 || selected >= selector_->GetCount()) selected = 0;
+    if (selected < 0 || selected >= selector_->GetEntryCount()) selected = 0;
     DoSelect(static_cast<int>(selected), false);
 }
 
@@ -157,7 +157,7 @@ void ProfileListModel::SelectProfile(int index, bool notify) {
 }
 
 void ProfileListModel::DoSelect(int index, bool notify) {
-    if (index < 0 || index >= selector_->GetCount()) return;
+    if (index < 0 || index >= selector_->GetEntryCount()) return;
     selector_->SelectEntry(index, notify);
     selector_->SetNameEditText(selector_->GetEntryText(index));
     Json::Value list = ReadList();
@@ -166,7 +166,7 @@ void ProfileListModel::DoSelect(int index, bool notify) {
     WriteList(list);
 }
 
-int ProfileListModel::GetSelectedIndex() const { return selector_ != nullptr ? selector_->GetCurSel() : -1; }
+int ProfileListModel::GetSelectedIndex() const { return selector_ != nullptr ? selector_->GetSelectedEntry() : -1; }
 
 int ProfileListModel::GetProfileCount() {
     scratchList_ = JsonDocument::LoadJsonDocument(ListPath());
@@ -178,7 +178,7 @@ std::string ProfileListModel::GetProfilePathAt(int index) const { return Profile
 
 std::string ProfileListModel::AddProfileEntry(const std::string& name, bool storeSelection) {
     selector_->AddEntry(name);
-    const int index = selector_->GetCount() - 1;
+    const int index = selector_->GetEntryCount() - 1;
     Json::Value list = ReadList();
     const std::string identifier = NewIdentifier(list);
     *A::ElementRef(list["profilelist"], index) = NewListEntry(name, identifier);
@@ -205,8 +205,8 @@ bool ProfileListModel::CopyProfile() {
     if (selector_ == nullptr) return false;
     lastError_ = Result::Ok();
     if (LimitReached()) return true;
-    const int selected = selector_->GetCurSel();
-    if (selected < 0 || selected >= selector_->GetCount()) return false;
+    const int selected = selector_->GetSelectedEntry();
+    if (selected < 0 || selected >= selector_->GetEntryCount()) return false;
     std::string name = selector_->GetEntryText(selected) + " copy";
     while (NameTaken(name)) name += " copy";
     const std::string sourcePath = ProfilePath(UuidAt(ReadList(), selected));
@@ -242,7 +242,7 @@ bool ProfileListModel::ImportProfile(const std::string& sourcePath) {
 Result ProfileListModel::ExportProfile(const std::string& destinationPath) {
     if (selector_ == nullptr) return Result::Fail(kNoFile, "no profile selector");
     lastError_ = Result::Ok();
-    const std::string path = ProfilePath(UuidAt(ReadList(), selector_->GetCurSel()));
+    const std::string path = ProfilePath(UuidAt(ReadList(), selector_->GetSelectedEntry()));
     const Json::Value document = path.empty() ? Json::Value() : JsonDocument::LoadJsonDocument(path);
     lastError_ = JsonDocument::SaveJsonDocument(destinationPath, document);
     return lastError_;
@@ -251,7 +251,7 @@ Result ProfileListModel::ExportProfile(const std::string& destinationPath) {
 void ProfileListModel::ResetProfile() {
     if (selector_ == nullptr) return;
     lastError_ = Result::Ok();
-    const int selected = selector_->GetCurSel();
+    const int selected = selector_->GetSelectedEntry();
     const Json::Value list = ReadList();
     const Json::Value& entry = A::Element(A::Member(list, "profilelist"), selected);
     if (!entry.isObject()) return;
@@ -278,8 +278,8 @@ void ProfileListModel::ResetProfile() {
 void ProfileListModel::DeleteProfile() {
     if (selector_ == nullptr) return;
     lastError_ = Result::Ok();
-    const int count = selector_->GetCount();
-    const int selected = selector_->GetCurSel();
+    const int count = selector_->GetEntryCount();
+    const int selected = selector_->GetSelectedEntry();
     if (selected < 0 || selected >= count || count <= 1) return;
     const int newSelection = selected == 0 ? 0 : selected - 1;
 
@@ -310,8 +310,8 @@ int ProfileListModel::RenameProfile(const std::string& name) {
     if (IsBlank(name)) return kRenameBlank;
     if (selector_ == nullptr) return kRenameClash;
     lastError_ = Result::Ok();
-    const int selected = selector_->GetCurSel();
-    if (selected < 0 || selected >= selector_->GetCount()) return kRenameClash;
+    const int selected = selector_->GetSelectedEntry();
+    if (selected < 0 || selected >= selector_->GetEntryCount()) return kRenameClash;
     if (NameTaken(name, selected)) return kRenameClash;
 
     selector_->SetEntryText(selected, name);

@@ -9,7 +9,7 @@
 //   mouse sensor: 3104 (default), 3325, 8925; keyboard size: 104 (default), 126
 //   fresh (layout version 0: the host initialises it), unlinked (receiver without its device), slow (50 ms per report)
 // An item naming a product already listed adds that connection to the same
-// device. "1", "on", "yes", "demo" and "default" stand for the list above;
+// device (its sensor or size options are then ignored: the first item made it). "1", "on", "yes", "demo" and "default" stand for the list above;
 // "0", "off", "no" and an empty value leave simulation off.
 #pragma once
 

@@ -128,6 +128,12 @@ bool CHidDevice::LoadCapabilities() {
     BuildUsageTable(HidReportType::Input);
     BuildUsageTable(HidReportType::Output);
     BuildUsageTable(HidReportType::Feature);
+    size_t buttonFields = 0;
+    for (const HidButtonCap& cap : caps_.buttonCaps) {
+        if (cap.reportType == HidReportType::Input) buttonFields += cap.reportCount;
+    }
+    usageScratch_.clear();
+    usageScratch_.reserve(buttonFields);
     interfaceNumber_ = PathNumber(devicePath_, "&mi_");
     collectionNumber_ = PathNumber(devicePath_, "&col");
     return true;
@@ -177,18 +183,22 @@ void CHidDevice::ForgetCapabilities() {
 
 void CHidDevice::Close() {
     std::unique_ptr<IHidHandle> handle;
+    std::shared_ptr<IHidBackend> backend;
     {
         std::unique_lock lock(ioMutex_);
-        if (!handle_ || closing_) return;
+        // A Close racing another one returns only once the handle is gone.
+        ioIdle_.wait(lock, [&] { return !closing_; });
+        if (!handle_) return;
         closing_ = true;
         handle_->Cancel();  // a waiting Read or Write returns false now
         ioIdle_.wait(lock, [&] { return ioInFlight_ == 0; });
         handle = std::move(handle_);
+        backend = std::move(openedBy_);
         ForgetCapabilities();
         closing_ = false;
+        ioIdle_.notify_all();
     }
-    handle.reset();
-    openedBy_.reset();
+    handle.reset();  // released before its backend
 }
 
 bool CHidDevice::IsOpen() const {
@@ -284,7 +294,8 @@ void CHidDevice::DecodeButtons(HidUsageEntry& entry, std::span<const uint8_t> da
     }
     // Every usage of the entry's page that is on in this report, then only
     // those of the entry's own range are kept.
-    std::vector<uint16_t> on;
+    std::vector<uint16_t>& on = usageScratch_;  // sized at open: no allocation per report
+    on.clear();
     for (const HidButtonCap& cap : caps_.buttonCaps) {
         if (cap.reportType != HidReportType::Input || cap.reportId != reportId || cap.usagePage != entry.usagePage) {
             continue;

@@ -136,6 +136,7 @@ private:
     uint32_t collectionNumber_ = 0;
     std::vector<uint8_t> reportBuffers_[3];
     std::vector<HidUsageEntry> usageTables_[3];
+    std::vector<uint16_t> usageScratch_;  // usages that are on, while decoding one report
 
     // Close waits until every admitted Read and Write has left the handle.
     mutable std::mutex ioMutex_;

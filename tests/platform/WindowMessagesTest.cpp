@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -370,6 +372,74 @@ TEST(WindowMessagesTest, SendMessageCallbackRunsOnTheOwnerWithTheResult)
     EXPECT_EQ(PumpPendingMessages(), 1);
     EXPECT_EQ(got, 5);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// A window system doing the waiting (as SDL does): the loop hands it the time
+// to the next timer, and messages from other threads wake it.
+class FakeEventSource {
+public:
+    FakeEventSource()
+    {
+        SetThreadEventSource([this](uint32_t timeoutMs) { Wait(timeoutMs); }, [this] { Wake(); });
+    }
+    ~FakeEventSource() { SetThreadEventSource(nullptr, nullptr); }
+
+    void Wait(uint32_t timeoutMs)
+    {
+        std::unique_lock lock(mutex);
+        timeouts.push_back(timeoutMs);
+        if (onWait)
+            onWait();
+        woken.wait(lock, [&] { return wakeups > 0 || stopWaiting; });
+        wakeups = 0;
+    }
+    void Wake()
+    {
+        std::lock_guard lock(mutex);
+        ++wakeups;
+        woken.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakeups = 0;
+    bool stopWaiting = false;
+    std::vector<uint32_t> timeouts;
+    std::function<void()> onWait;
+};
+
+TEST(WindowMessagesTest, WindowSystemWaitsInsteadOfTheQueueAndIsWokenByOtherThreads)
+{
+    RecordingWindow window;
+    window.onMessage = [](uint32_t msg, WParam wParam, LParam) -> LResult {
+        if (msg == WM_USER)
+            PostQuitMessage(static_cast<int>(wParam));
+        return 0;
+    };
+    {
+        MessageClock::ManualScope clock;
+        FakeEventSource source;
+        SetTimer(window.handle, 1, 100);
+        std::thread worker;
+        source.onWait = [&] {
+            if (!worker.joinable())
+                worker = std::thread([&] { PostMessage(window.handle, WM_USER, 4, 0); });
+        };
+        EXPECT_EQ(RunMessageLoop(), 4);
+        worker.join();
+        ASSERT_FALSE(source.timeouts.empty());
+        EXPECT_EQ(source.timeouts[0], 0xFFFFFFFFu);  // manual time: only a wake ends the wait
+        KillTimer(window.handle, 1);
+    }
+    // With the real clock the wait is bounded by the next timer.
+    FakeEventSource source;
+    source.stopWaiting = true;
+    SetTimer(window.handle, 2, 100);
+    source.onWait = [&] { PostMessage(window.handle, WM_USER, 5, 0); };
+    EXPECT_EQ(RunMessageLoop(), 5);
+    ASSERT_FALSE(source.timeouts.empty());
+    EXPECT_LE(source.timeouts[0], 100u);
+    KillTimer(window.handle, 2);
 }
 
 TEST(WindowMessagesTest, RegisteredMessagesShareNumbersByTextIgnoringCase)

@@ -11,26 +11,26 @@ namespace p905::test {
 
 class HeadlessProfileSelector : public IProfileSelector {
 public:
-    int GetCount() const override { return static_cast<int>(entries.size()); }
+    int GetEntryCount() const override { return static_cast<int>(entries.size()); }
     std::string GetEntryText(int index) const override {
-        return index >= 0 && index < GetCount() ? entries[static_cast<size_t>(index)] : std::string();
+        return index >= 0 && index < GetEntryCount() ? entries[static_cast<size_t>(index)] : std::string();
     }
     void AddEntry(const std::string& name) override { entries.push_back(name); }
     void SetEntryText(int index, const std::string& name) override {
-        if (index >= 0 && index < GetCount()) entries[static_cast<size_t>(index)] = name;
+        if (index >= 0 && index < GetEntryCount()) entries[static_cast<size_t>(index)] = name;
     }
     void RemoveEntry(int index) override {
-        if (index < 0 || index >= GetCount()) return;
+        if (index < 0 || index >= GetEntryCount()) return;
         entries.erase(entries.begin() + index);
-        if (selected >= GetCount()) selected = GetCount() - 1;
+        if (selected >= GetEntryCount()) selected = GetEntryCount() - 1;
     }
     void RemoveAll() override {
         entries.clear();
         selected = -1;
     }
-    int GetCurSel() const override { return selected; }
+    int GetSelectedEntry() const override { return selected; }
     void SelectEntry(int index, bool notify) override {
-        if (index < 0 || index >= GetCount()) return;
+        if (index < 0 || index >= GetEntryCount()) return;
         selected = index;
         if (notify) ++notifications;
     }

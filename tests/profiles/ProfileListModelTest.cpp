@@ -136,7 +136,7 @@ void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
 
 TEST_P(ProfileOperationTest, Runs) {
     Start(GetParam().profiles, GetParam().selected);
-    ASSERT_EQ(combo_.GetCurSel(), GetParam().selected);
+    ASSERT_EQ(combo_.GetSelectedEntry(), GetParam().selected);
     GetParam().run(*this);
 }
 
@@ -148,7 +148,7 @@ const OperationCase kOperationCases[] = {
          EXPECT_EQ(t.ListNames(), (std::vector<std::string>{"Profile1", "Profile2", "profile3"}));
          EXPECT_EQ(t.Combo().entries.back(), "profile3");
          EXPECT_EQ(t.List()["profileselect"].asInt(), 2) << "the new entry's index is stored";
-         EXPECT_EQ(t.Combo().GetCurSel(), 0) << "but not selected";
+         EXPECT_EQ(t.Combo().GetSelectedEntry(), 0) << "but not selected";
          const Json::Value file = t.ProfileFile(2);
          EXPECT_EQ(file["profilename"].asString(), "profile3");
          EXPECT_EQ(file["profileUUID"].asString(), t.UuidAt(2));
@@ -204,7 +204,7 @@ const OperationCase kOperationCases[] = {
          }
          EXPECT_FALSE(t.Model().ImportProfile(t.Temp("missing.json")));
          EXPECT_EQ(t.ListNames(), std::vector<std::string>{"aim"});
-         EXPECT_EQ(t.Combo().GetCount(), 1);
+         EXPECT_EQ(t.Combo().GetEntryCount(), 1);
          EXPECT_EQ(t.FileCount(), 2);
      }},
     {"DeleteTheFirstOfThree", {"A", "B", "C"}, 0, [](ProfileListTest& base) {
@@ -215,7 +215,7 @@ const OperationCase kOperationCases[] = {
          EXPECT_EQ(t.List()["profileselect"].asInt(), 0);
          EXPECT_FALSE(std::filesystem::exists(gone));
          EXPECT_EQ(t.Combo().entries, (std::vector<std::string>{"B", "C"}));
-         EXPECT_EQ(t.Combo().GetCurSel(), 0);
+         EXPECT_EQ(t.Combo().GetSelectedEntry(), 0);
          EXPECT_EQ(t.Model().GetCurrentUUID(), t.UuidAt(0)) << "the device switches to B";
          EXPECT_EQ(t.Combo().nameEdit, "B");
      }},
@@ -308,8 +308,8 @@ TEST_F(ProfileListTest, TheFiftyFirstProfileIsRefusedWithNothingChanged) {
     ASSERT_TRUE(AtomicFile::ReadAll(userFolder_ + "ProfileList.ini", listAfter));
     EXPECT_EQ(listAfter, listBefore);
     EXPECT_EQ(FileCount(), filesBefore);
-    EXPECT_EQ(combo_.GetCount(), ProfileListModel::kMaxProfiles);
-    EXPECT_EQ(combo_.GetCurSel(), 3);
+    EXPECT_EQ(combo_.GetEntryCount(), ProfileListModel::kMaxProfiles);
+    EXPECT_EQ(combo_.GetSelectedEntry(), 3);
 
     // The limit counts the combo's entries.
     combo_.RemoveEntry(49);
@@ -395,7 +395,7 @@ TEST_F(ProfileListTest, AnUnreadableListIsNotWrittenBackEmpty) {
 
 TEST_F(ProfileListTest, AStoredSelectionOutOfRangeSelectsTheFirstProfile) {
     Start({"A", "B"}, 7);
-    EXPECT_EQ(combo_.GetCurSel(), 0);
+    EXPECT_EQ(combo_.GetSelectedEntry(), 0);
     EXPECT_EQ(model_.GetCurrentUUID(), UuidAt(0));
     EXPECT_EQ(List()["profileselect"].asInt(), 0);
 }

@@ -731,6 +731,44 @@ void CPaintManagerUI::OnTimerMessage(uintptr_t windowTimer) {
     control->Event(event);
 }
 
+// ---- menu command records ---------------------------------------------------
+
+namespace {
+struct MenuCmdRecords {
+    std::mutex lock;
+    std::vector<MenuCmd*> pending;
+};
+MenuCmdRecords& Records() {
+    static MenuCmdRecords records;
+    return records;
+}
+}  // namespace
+
+MenuCmd* CPaintManagerUI::NewMenuCmd() {
+    auto* cmd = new MenuCmd();
+    std::lock_guard<std::mutex> guard(Records().lock);
+    Records().pending.push_back(cmd);
+    return cmd;
+}
+
+bool CPaintManagerUI::IsMenuCmdPending(const MenuCmd* cmd) {
+    std::lock_guard<std::mutex> guard(Records().lock);
+    return std::find(Records().pending.begin(), Records().pending.end(), cmd) != Records().pending.end();
+}
+
+void CPaintManagerUI::DeletePtr(void* ptr) {
+    MenuCmd* cmd = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(Records().lock);
+        auto& pending = Records().pending;
+        auto it = std::find(pending.begin(), pending.end(), static_cast<MenuCmd*>(ptr));
+        if (it == pending.end()) return;
+        cmd = *it;
+        pending.erase(it);
+    }
+    delete cmd;
+}
+
 // ---- option groups, defaults, styles, fonts ---------------------------------
 
 void CPaintManagerUI::AddOptionGroup(std::string_view group, CControlUI* control) {

@@ -168,6 +168,14 @@ public:
     void AddStyle(std::string_view name, std::string_view list);
     std::string GetStyle(std::string_view name) const;
 
+    // Frees a menu command record received with UWM_MENU_COMMAND. Pointers
+    // that are not such a record (or were freed already) are left alone.
+    static void DeletePtr(void* ptr);
+    // A new menu command record that DeletePtr will accept.
+    static MenuCmd* NewMenuCmd();
+    // True when the record is still waiting to be freed.
+    static bool IsMenuCmdPending(const MenuCmd* cmd);
+
     // Fonts by id; sizes are unscaled pixels.
     void AddFont(int id, std::string_view face, int size, bool bold, bool underline, bool italic, bool shared);
     const TFontInfoUI* GetFont(int id) const;

@@ -146,6 +146,15 @@ inline constexpr const char* DUI_MSGTYPE_DROPDOWN = "dropdown";
 inline constexpr const char* DUI_MSGTYPE_MOUSEENTER = "msenter";
 inline constexpr const char* DUI_MSGTYPE_MOUSELEAVE = "msleave";
 
+// The record a menu sends with UWM_MENU_COMMAND (wParam); the receiver frees
+// it with CPaintManagerUI::DeletePtr.
+struct MenuCmd {
+    std::string szName;
+    std::string szUserData;
+    std::string szText;
+    bool bChecked = false;
+};
+
 // Receives the notifications of a paint manager.
 class INotifyUI {
 public:

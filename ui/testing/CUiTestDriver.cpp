@@ -7,6 +7,7 @@
 #include "ui/controls/CSliderUI.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/UIMessages.h"
+#include "ui/window/CMenuWnd.h"
 
 namespace p905 {
 
@@ -143,6 +144,18 @@ int CUiTestDriver::MoveSlider(std::string_view sliderName, int value) {
     Send(WM_MOUSEMOVE, MK_LBUTTON, MakePointLParam(to.x, to.y));
     Send(WM_LBUTTONUP, 0, MakePointLParam(to.x, to.y));
     return slider->GetValue();
+}
+
+bool CUiTestDriver::ChooseMenuItem(std::string_view itemName) {
+    std::vector<CMenuWnd*> menus = CMenuWnd::OpenMenus();
+    for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+        CPaintManagerUI& manager = (*it)->GetPaintManager();
+        CControlUI* item = manager.FindControl(itemName);
+        if (item == nullptr) continue;
+        CUiTestDriver driver(manager);
+        return driver.Click(item);
+    }
+    return false;
 }
 
 bool CUiTestDriver::PickColor(std::string_view paletteName, uint32_t argb) {

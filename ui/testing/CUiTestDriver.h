@@ -43,6 +43,8 @@ public:
     int MoveSlider(std::string_view sliderName, int value);
     // Picks a colour on the palette's field and bar ("colorchanged" on release).
     bool PickColor(std::string_view paletteName, uint32_t argb);
+    // Clicks the item of an open popup menu (the newest menu first).
+    static bool ChooseMenuItem(std::string_view itemName);
     // Lets queued work run: messages already due, queued notifications, layout.
     void Pump();
 

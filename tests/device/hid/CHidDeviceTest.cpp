@@ -259,7 +259,10 @@ TEST_F(CHidDeviceTest, CloseFromAnotherThreadEndsAReadWaitingWithoutLimit) {
         return std::make_pair(ok, read);
     });
     ASSERT_TRUE(Eventually([&] { return device.ReadPending(); }));
+    auto otherCloser = std::async(std::launch::async, [&] { device.Close(); });
     device.Close();
+    EXPECT_FALSE(device.IsOpen()) << "a racing Close returns only once the handle is gone";
+    ASSERT_EQ(otherCloser.wait_for(5s), std::future_status::ready);
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready) << "Close did not wake the reader";
     const auto [ok, read] = reader.get();
     EXPECT_FALSE(ok);
@@ -290,6 +293,54 @@ TEST_F(CHidDeviceTest, UnplugFailsOpenHandlesAndRemovesThePaths) {
     EXPECT_TRUE(endpoint.Reports().empty());
     device.Close();
     EXPECT_EQ(bus.OpenHandleCount(id), 0u);
+}
+
+// A device that unplugs itself while handling a host report, or that is
+// unplugged while another thread is inside its handler.
+class BlockingEndpoint : public IVirtualHidEndpoint {
+public:
+    bool OnHostReport(std::span<const uint8_t>) override {
+        if (unplugItself) VirtualHidBus::Instance().Unplug(id);
+        entered.Set();
+        release.Wait(kInfinite);
+        return true;
+    }
+    uint64_t id = 0;
+    bool unplugItself = false;
+    Event entered{true};
+    Event release{true};
+};
+
+TEST_F(CHidDeviceTest, UnplugWaitsForAHandlerOnAnotherThreadButNotForItsOwn) {
+    auto& bus = VirtualHidBus::Instance();
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    {
+        BlockingEndpoint self;
+        self.unplugItself = true;
+        self.release.Set();
+        self.id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), &self);
+        CHidDevice device(Bus());
+        ASSERT_TRUE(device.Open(bus.PathsOf(self.id)[1], true, true, true, false));
+        uint32_t written = 0;
+        EXPECT_FALSE(device.Write(report.data(), 64, &written, 1000)) << "the device vanished during the write";
+        EXPECT_TRUE(bus.PathsOf(self.id).empty());
+    }
+
+    BlockingEndpoint blocked;
+    blocked.id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), &blocked);
+    CHidDevice device(Bus());
+    ASSERT_TRUE(device.Open(bus.PathsOf(blocked.id)[1], true, true, true, false));
+    auto writer = std::async(std::launch::async, [&] {
+        uint32_t written = 0;
+        return device.Write(report.data(), 64, &written, 1000);
+    });
+    ASSERT_TRUE(blocked.entered.Wait(5000));
+    auto unplug = std::async(std::launch::async, [&] { bus.Unplug(blocked.id); });
+    EXPECT_EQ(unplug.wait_for(50ms), std::future_status::timeout) << "Unplug returned while the handler runs";
+    blocked.release.Set();
+    ASSERT_EQ(unplug.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(writer.get()) << "a write cut off by the unplug fails";
 }
 
 TEST_F(CHidDeviceTest, OpenOfAVanishedPathFailsAndALaterOpenWorks) {
@@ -355,6 +406,22 @@ TEST_F(CHidDeviceTest, DefaultBackendFollowsTheVirtualBusSetting) {
     EXPECT_TRUE(device.Open(*path, true, false, true, false));
     VirtualHidBus::Enable(false);
     EXPECT_EQ(HidBackendSelection::Mode(), HidBackendMode::Automatic);
+}
+
+TEST_F(CHidDeviceTest, BothBackendsListVirtualPathsFirstAndOpenByPrefix) {
+    const uint64_t id = VirtualHidBus::Instance().Plug(MouseInterface(3, test::kHeadsetInterface), nullptr);
+    HidBackendSelection::SetMode(HidBackendMode::Both);
+    CHidDevice device;
+    ASSERT_TRUE(device.Enumerate());
+    EXPECT_EQ(device.NextPath(), VirtualHidBus::Instance().PathsOf(id)[0]);
+    while (auto path = device.NextPath()) EXPECT_EQ(path->rfind("/dev/", 0), 0u) << *path;
+    EXPECT_TRUE(device.Open(VirtualHidBus::Instance().PathsOf(id)[0], true, false, true, false));
+    EXPECT_FALSE(device.Open("elsewhere:hid#vid_3a5c&pid_0930&mi_03", true, false, true, false))
+        << "no backend owns the path";
+    HidBackendSelection::SetMode(HidBackendMode::Real);
+    EXPECT_FALSE(device.Open(VirtualHidBus::Instance().PathsOf(id)[0], true, false, true, false))
+        << "hidraw alone does not open virtual paths";
+    HidBackendSelection::SetMode(HidBackendMode::Automatic);
 }
 
 TEST_F(CHidDeviceTest, ParseInputDecodesButtonsAndSignedValues) {

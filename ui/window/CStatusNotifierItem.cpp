@@ -1,0 +1,258 @@
+#include "ui/window/CStatusNotifierItem.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <systemd/sd-bus.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/DebugOutput.h"
+
+namespace p905 {
+
+namespace {
+
+std::atomic<int> g_itemCounter{0};
+std::atomic<bool> g_reportedNoTray{false};
+
+void ReportNoTrayOnce(const std::string& why) {
+    if (!g_reportedNoTray.exchange(true)) DebugOutput::Write("tray icon unavailable: " + why);
+}
+
+uint64_t NowUsec() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+}  // namespace
+
+struct SniCallbacks {
+    static int OnRegisterReply(sd_bus_message* reply, void* userdata, sd_bus_error* error);
+    static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnActivate(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnContextMenu(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnSecondaryActivate(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnScroll(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int GetProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
+                           sd_bus_message* reply, void* userdata, sd_bus_error* error);
+};
+
+CStatusNotifierItem::CStatusNotifierItem(ITrayEvents& events) : m_events(events) {
+    m_busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++g_itemCounter);
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_state.visible = false;
+    m_published.visible = false;
+    m_thread = std::thread([this] { Run(); });
+}
+
+CStatusNotifierItem::~CStatusNotifierItem() {
+    m_stop = true;
+    Wake();
+    if (m_thread.joinable()) m_thread.join();
+    if (m_wakeFd >= 0) close(m_wakeFd);
+}
+
+void CStatusNotifierItem::Wake() {
+    if (m_wakeFd < 0) return;
+    uint64_t one = 1;
+    ssize_t written = write(m_wakeFd, &one, sizeof(one));
+    (void)written;  // a full counter already wakes the thread
+}
+
+void CStatusNotifierItem::Update(const TrayState& state) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_state = state;
+        m_dirty = true;
+    }
+    Wake();
+}
+
+void CStatusNotifierItem::Run() {
+        static const sd_bus_vtable kVtable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_PROPERTY("Category", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_PROPERTY("Id", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_PROPERTY("Title", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+        SD_BUS_PROPERTY("Status", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+        SD_BUS_PROPERTY("WindowId", "i", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_PROPERTY("IconName", "s", &SniCallbacks::GetProperty, 0,
+                        SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+        SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", &SniCallbacks::GetProperty, 0,
+                        SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+        SD_BUS_PROPERTY("ItemIsMenu", "b", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_METHOD("Activate", "ii", "", &SniCallbacks::OnActivate, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("SecondaryActivate", "ii", "", &SniCallbacks::OnSecondaryActivate,
+                      SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("ContextMenu", "ii", "", &SniCallbacks::OnContextMenu, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Scroll", "is", "", &SniCallbacks::OnScroll, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_SIGNAL("NewTitle", "", 0),
+        SD_BUS_SIGNAL("NewIcon", "", 0),
+        SD_BUS_SIGNAL("NewToolTip", "", 0),
+        SD_BUS_SIGNAL("NewStatus", "s", 0),
+        SD_BUS_VTABLE_END};
+
+    if (sd_bus_open_user(&m_bus) < 0) {
+        m_bus = nullptr;
+        ReportNoTrayOnce("no session bus");
+    }
+    if (m_bus != nullptr) {
+        bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
+        ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
+        ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "NameOwnerChanged",
+                                       &SniCallbacks::OnNameOwnerChanged, this) >= 0;
+        if (!ok) {
+            ReportNoTrayOnce("the session bus refused the item");
+            sd_bus_flush_close_unref(m_bus);
+            m_bus = nullptr;
+        }
+    }
+
+    while (!m_stop) {
+        if (m_bus != nullptr) {
+            TrayState wanted;
+            bool dirty;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                wanted = m_state;
+                dirty = m_dirty;
+                m_dirty = false;
+            }
+            if (dirty) {
+                bool firstShow = !m_published.visible && wanted.visible && !m_registered;
+                TrayState before = m_published;
+                m_published = wanted;
+                EmitChanges(before, wanted);
+                if (firstShow) RegisterWithWatcher();
+            }
+            int processed = sd_bus_process(m_bus, nullptr);
+            if (processed > 0) continue;
+            if (processed < 0) {
+                ReportNoTrayOnce("the session bus connection ended");
+                sd_bus_flush_close_unref(m_bus);
+                m_bus = nullptr;
+                continue;
+            }
+        }
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {-1, 0, 0}};
+        int count = 1;
+        int timeoutMs = -1;
+        if (m_bus != nullptr) {
+            fds[1].fd = sd_bus_get_fd(m_bus);
+            fds[1].events = static_cast<short>(sd_bus_get_events(m_bus));
+            count = 2;
+            uint64_t until = 0;
+            if (sd_bus_get_timeout(m_bus, &until) >= 0 && until != UINT64_MAX) {
+                uint64_t now = NowUsec();
+                timeoutMs = until <= now ? 0 : static_cast<int>(std::min<uint64_t>((until - now + 999) / 1000, INT_MAX));
+            }
+        }
+        int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
+        if (ready < 0 && errno != EINTR) break;
+        if ((fds[0].revents & POLLIN) != 0) {
+            uint64_t value = 0;
+            ssize_t got = read(m_wakeFd, &value, sizeof(value));
+            (void)got;
+        }
+    }
+    if (m_bus != nullptr) {
+        sd_bus_release_name(m_bus, m_busName.c_str());
+        sd_bus_flush_close_unref(m_bus);
+        m_bus = nullptr;
+    }
+}
+
+void CStatusNotifierItem::RegisterWithWatcher() {
+    if (m_bus == nullptr) return;
+    int r = sd_bus_call_method_async(m_bus, nullptr, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+                                     "RegisterStatusNotifierItem", &SniCallbacks::OnRegisterReply, this, "s",
+                                     m_busName.c_str());
+    if (r < 0) ReportNoTrayOnce("cannot call the StatusNotifierWatcher");
+}
+
+void CStatusNotifierItem::EmitChanges(const TrayState& before, const TrayState& after) {
+    if (before.toolTip != after.toolTip) {
+        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewToolTip", "");
+        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewTitle", "");
+    }
+    if (before.iconName != after.iconName) sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewIcon", "");
+    if (before.visible != after.visible) {
+        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewStatus", "s", after.visible ? "Active" : "Passive");
+    }
+}
+
+int SniCallbacks::OnRegisterReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<CStatusNotifierItem*>(userdata);
+    if (sd_bus_message_is_method_error(reply, nullptr)) {
+        self->m_registered = false;
+        ReportNoTrayOnce("no StatusNotifierWatcher on the session bus");
+    } else {
+        self->m_registered = true;
+    }
+    return 0;
+}
+
+int SniCallbacks::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<CStatusNotifierItem*>(userdata);
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || name == nullptr) return 0;
+    if (std::string(name) != CStatusNotifierItem::kWatcherName) return 0;
+    if (newOwner != nullptr && *newOwner != '\0') {
+        // A (new) watcher: tell it about the item if it is to show.
+        if (self->m_published.visible) self->RegisterWithWatcher();
+    } else {
+        self->m_registered = false;
+    }
+    return 0;
+}
+
+int SniCallbacks::OnActivate(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<CStatusNotifierItem*>(userdata)->m_events.OnTrayLeftClick();
+    return sd_bus_reply_method_return(message, "");
+}
+
+int SniCallbacks::OnSecondaryActivate(sd_bus_message* message, void*, sd_bus_error*) {
+    return sd_bus_reply_method_return(message, "");
+}
+
+int SniCallbacks::OnContextMenu(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<CStatusNotifierItem*>(userdata)->m_events.OnTrayRightClick();
+    return sd_bus_reply_method_return(message, "");
+}
+
+int SniCallbacks::OnScroll(sd_bus_message* message, void*, sd_bus_error*) {
+    return sd_bus_reply_method_return(message, "");
+}
+
+int SniCallbacks::GetProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply,
+                                     void* userdata, sd_bus_error*) {
+    auto* self = static_cast<CStatusNotifierItem*>(userdata);
+    const TrayState& state = self->m_published;  // properties are read on the bus thread
+    std::string name = property;
+    if (name == "Category") return sd_bus_message_append(reply, "s", "Hardware");
+    if (name == "Id") return sd_bus_message_append(reply, "s", "P905-DAL");
+    if (name == "Title") return sd_bus_message_append(reply, "s", state.toolTip.c_str());
+    if (name == "Status") return sd_bus_message_append(reply, "s", state.visible ? "Active" : "Passive");
+    if (name == "WindowId") return sd_bus_message_append(reply, "i", 0);
+    if (name == "IconName") return sd_bus_message_append(reply, "s", state.iconName.c_str());
+    if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
+    if (name == "ToolTip") {
+        int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
+        if (r >= 0) r = sd_bus_message_append(reply, "s", state.iconName.c_str());
+        if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        if (r >= 0) r = sd_bus_message_append(reply, "ss", state.toolTip.c_str(), "");
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        return r;
+    }
+    return -ENOENT;
+}
+
+}  // namespace p905

@@ -1,0 +1,61 @@
+// The tray icon on a freedesktop desktop: an org.kde.StatusNotifierItem
+// object on the user's session bus, registered with the
+// StatusNotifierWatcher (again whenever a watcher appears). Activate is a
+// left click, ContextMenu a right click. All bus work runs on one thread of
+// its own, stopped and joined with the object. Without a session bus or a
+// watcher the program carries on without an icon, and says so once on the
+// debug output.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ui/window/ITrayBackend.h"
+
+struct sd_bus;
+
+namespace p905 {
+
+class CStatusNotifierItem : public ITrayBackend {
+public:
+    static constexpr const char* kObjectPath = "/StatusNotifierItem";
+    static constexpr const char* kInterface = "org.kde.StatusNotifierItem";
+    static constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+
+    explicit CStatusNotifierItem(ITrayEvents& events);
+    ~CStatusNotifierItem() override;
+    CStatusNotifierItem(const CStatusNotifierItem&) = delete;
+    CStatusNotifierItem& operator=(const CStatusNotifierItem&) = delete;
+
+    void Update(const TrayState& state) override;
+
+    // The item's bus name ("org.kde.StatusNotifierItem-<pid>-<n>").
+    std::string BusName() const { return m_busName; }
+    // True once a watcher accepted the item.
+    bool IsRegistered() const { return m_registered.load(); }
+
+private:
+    void Run();
+    void Wake();
+    void RegisterWithWatcher();
+    void EmitChanges(const TrayState& before, const TrayState& after);
+
+    // The bus callbacks (in the source file, where the bus types are known).
+    friend struct SniCallbacks;
+
+    ITrayEvents& m_events;
+    std::string m_busName;
+    mutable std::mutex m_lock;
+    TrayState m_state;          // what should show (written by the owner)
+    TrayState m_published;      // what the bus was told (bus thread only)
+    bool m_dirty = false;
+    std::atomic<bool> m_registered{false};
+    std::atomic<bool> m_stop{false};
+    int m_wakeFd = -1;
+    sd_bus* m_bus = nullptr;    // bus thread only
+    std::thread m_thread;
+};
+
+}  // namespace p905
