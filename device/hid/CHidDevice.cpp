@@ -183,18 +183,22 @@ void CHidDevice::ForgetCapabilities() {
 
 void CHidDevice::Close() {
     std::unique_ptr<IHidHandle> handle;
+    std::shared_ptr<IHidBackend> backend;
     {
         std::unique_lock lock(ioMutex_);
-        if (!handle_ || closing_) return;
+        // A Close racing another one returns only once the handle is gone.
+        ioIdle_.wait(lock, [&] { return !closing_; });
+        if (!handle_) return;
         closing_ = true;
         handle_->Cancel();  // a waiting Read or Write returns false now
         ioIdle_.wait(lock, [&] { return ioInFlight_ == 0; });
         handle = std::move(handle_);
+        backend = std::move(openedBy_);
         ForgetCapabilities();
         closing_ = false;
+        ioIdle_.notify_all();
     }
-    handle.reset();
-    openedBy_.reset();
+    handle.reset();  // released before its backend
 }
 
 bool CHidDevice::IsOpen() const {
@@ -256,7 +260,9 @@ bool CHidDevice::SetOutputReport(const uint8_t* buffer, uint32_t length) {
     if (buffer == nullptr) return false;
     IHidHandle* handle = BeginIo(false);
     if (!handle) return false;
-    const uint32_t reportLength = caps_.outputReportByteLength;
+    // A set-report carries one report of the given ID, so it is as long as that
+    // report (the headset's 17-byte LED reports share a collection with 64-byte ones).
+    const uint32_t reportLength = caps_.ReportByteLength(HidReportType::Output, buffer[0]);
     bool ok = false;
     if (reportLength > 0 && length >= reportLength && caps_.OwnsReportId(HidReportType::Output, buffer[0])) {
         ok = handle->SetOutputReport(buffer, reportLength);

@@ -141,7 +141,7 @@ public:
     std::optional<int64_t> CallWindow(const std::string& className, const std::string& title, const char* member,
                                       const char* types, Args... args)
     {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL
         sd_bus_message* reply = nullptr;
         std::optional<int64_t> result;
         if (sd_bus_call_method(bus_, BusNames::WindowName(className, title).c_str(),
@@ -258,7 +258,7 @@ TEST_F(DesktopBusTest, BadInputFromTheBusIsRefusedWithoutHarm)
     {
         sd_bus_message* call = nullptr;
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL
         ASSERT_GE(sd_bus_message_new_method_call(raw.Bus(), &call, BusNames::WindowName("Main", "Win").c_str(),
                                                  BusNames::WindowPath("Main", "Win").c_str(),
                                                  BusNames::kWindowInterface, "CopyData"),
@@ -382,6 +382,40 @@ TEST_F(DesktopBusTest, WindowsThatDoNotExistAnswerZeroAtOnce)
     EXPECT_FALSE(SendMessageTimeout(found, RegisterWindowMessage("Game_End"), 1, 1, kInfinite, &result));
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(target.received.empty());
+}
+
+TEST_F(DesktopBusTest, FoundHandleDiesWhenItsWindowIsWithdrawn)
+{
+    OtherProgram program("Leaving", "Soon");
+    ASSERT_TRUE(program.Published());
+    const WindowHandle found = bus_.FindWindow("Leaving", "Soon");
+    ASSERT_NE(found, 0u);
+    program.Bus().WithdrawWindow(program.Window().handle);
+    // The bus tells every program; wait for the news to arrive here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (IsWindowHandle(found) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(IsWindowHandle(found));
+    EXPECT_EQ(SendMessage(found, RegisterWindowMessage("Game_End"), 1, 1), 0);
+    EXPECT_EQ(bus_.FindWindow("Leaving", "Soon"), 0u);
+}
+
+TEST_F(DesktopBusTest, NothingHangsWhenTheBusGoesAway)
+{
+    const uint32_t msg = RegisterWindowMessage("Game_End");
+    test::ChildProcess busy({P905_BUS_PEER, "busy", "Busy", "Busy"});
+    ASSERT_EQ(busy.ReadLine(kWaitMs), "ready");
+    const WindowHandle found = bus_.FindWindow("Busy", "Busy");
+    ASSERT_NE(found, 0u);
+    // A call the other side never answers is waiting when the bus dies.
+    LResult result = -1;
+    std::thread caller([&] { result = SendMessage(found, msg, 0, 0); });
+    ASSERT_TRUE(daemon_.Stop());
+    caller.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(SendMessage(found, msg, 0, 0), 0);
+    EXPECT_EQ(bus_.FindWindow("Busy", "Busy"), 0u);
+    EXPECT_FALSE(bus_.BroadcastSystemMessage(msg, 0, 0));
 }
 
 TEST_F(DesktopBusTest, UnansweredCallEndsAtItsTimeOut)
