@@ -242,6 +242,38 @@ TEST(WindowTest, SystemCommandsAndPlacement) {
     box.DestroyWindow();
 }
 
+TEST(WindowTest, ActivationMovesWithShowingAndPressing) {
+    struct Tracked : TestBox {
+        std::vector<std::string> log;
+        LResult HandleCustomMessage(uint32_t msg, WParam wParam, LParam lParam, bool& handled) override {
+            if (msg == WM_ACTIVATE) log.push_back(wParam != 0 ? "activate" : "deactivate");
+            if (msg == WM_KILLFOCUS) log.push_back("killfocus");
+            if (msg == WM_SETFOCUS) log.push_back("setfocus");
+            return TestBox::HandleCustomMessage(msg, wParam, lParam, handled);
+        }
+    };
+    Tracked first;
+    Tracked second;
+    Tracked quiet;
+    ASSERT_NE(first.Create(0, "first", WS_POPUP | WS_VISIBLE, 0), 0u);
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), first.GetHWND());
+    ASSERT_NE(second.Create(0, "second", WS_POPUP | WS_VISIBLE, 0), 0u);
+    EXPECT_EQ(first.log, (std::vector<std::string>{"activate", "setfocus", "deactivate", "killfocus"}));
+    // A window that never activates leaves the active one alone, pressed or shown.
+    ASSERT_NE(quiet.Create(0, "quiet", WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE), 0u);
+    CUiTestDriver(quiet.GetPaintManager()).Click("confirm_btn");
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), second.GetHWND());
+    // Pressing in the first window makes it active again.
+    CUiTestDriver(first.GetPaintManager()).Click("MessageText");
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), first.GetHWND());
+    EXPECT_EQ(second.log.back(), "killfocus");
+    first.DestroyWindow();
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), 0u);
+    PumpPendingMessages();
+    second.DestroyWindow();
+    quiet.DestroyWindow();
+}
+
 constexpr const char* kMenuSkin = R"(<Window><Menu width="120">
     <MenuElement name="setwnd_menu" text="settings" height="30"/>
     <MenuElement name="about_menu" text="about" height="30" userdata="u"/>
