@@ -304,8 +304,17 @@ std::vector<CWindowWnd*> CWindowWnd::AllWindows() {
 }
 
 void CWindowWnd::SetDisplayBounds(const CDuiRect& bounds) {
-    std::lock_guard<std::mutex> guard(Windows().lock);
-    Windows().display = bounds;
+    std::vector<WindowHandle> windows;
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        if (Windows().display == bounds) return;
+        Windows().display = bounds;
+        for (const auto& [handle, window] : Windows().windows) windows.push_back(handle);
+    }
+    // As a display change reaches every top-level window: 32 bits per pixel, the new size.
+    for (WindowHandle handle : windows) {
+        p905::PostMessage(handle, WM_DISPLAYCHANGE, 32, MakePointLParam(bounds.GetWidth(), bounds.GetHeight()));
+    }
 }
 
 CDuiRect CWindowWnd::GetDisplayBounds() {

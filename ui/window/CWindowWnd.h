@@ -86,7 +86,8 @@ public:
     // The live window of a handle (this thread's or another's), or null.
     static CWindowWnd* FromHandle(WindowHandle window);
     static std::vector<CWindowWnd*> AllWindows();
-    // The screen the windows live on when there is no display to ask.
+    // The screen the windows live on when there is no display to ask. A
+    // change posts WM_DISPLAYCHANGE to every window.
     static void SetDisplayBounds(const CDuiRect& bounds);
     static CDuiRect GetDisplayBounds();
     static void SetModalHook(ModalHook hook);
