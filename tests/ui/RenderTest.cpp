@@ -394,3 +394,51 @@ TEST(RenderTest, EditShowsCaretAndSelectionWhenFocused) {
 
 }  // namespace
 }  // namespace p905
+
+namespace p905 {
+namespace {
+
+// The program's skin as the build places it, rendered at both window DPIs.
+class SkinTest : public FontsTest {
+protected:
+    void SetUp() override {
+        oldResourcePath = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(std::string(P905_FONT_ROOT) + "/skin/");
+        CImageCache::Instance().Clear();
+    }
+    void TearDown() override {
+        CPaintManagerUI::SetResourcePath(oldResourcePath);
+        CImageCache::Instance().Clear();
+    }
+    std::string oldResourcePath;
+};
+
+TEST_F(SkinTest, GalleryRendersAtBothDpisWithEveryGlyphAndImage) {
+    CCairoRenderContext::SetTextLanguage("zh-cn");
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const int scale100 = dpi * 100 / 96;
+        CHeadlessWindowUI window(1000 * scale100 / 100, 640 * scale100 / 100);
+        window.Manager().SetDPI(dpi);
+        ASSERT_NE(window.Build("XML\\gallery.xml"), nullptr);
+        CWindowPainter painter(window.Manager());
+        painter.Paint();
+        EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+        ASSERT_EQ(painter.Size(), (CDuiSize{1000 * scale100 / 100, 640 * scale100 / 100}));
+        EXPECT_TRUE(painter.SavePng(std::string(P905_FONT_ROOT) + "/gallery-" + std::to_string(dpi) + ".png").ok());
+
+        CControlUI* apply = window.Manager().FindControl("apply_btn");
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(painter.PixelAt(apply->GetX() + apply->GetWidth() / 2, apply->GetY() + 2), 0xFF3D8BFFu);
+        // The selected check box shows the drawn image: accent fill inside its box.
+        CControlUI* check = window.Manager().FindControl("angle_snap");
+        ASSERT_NE(check, nullptr);
+        const int box = 18 * dpi / 96;
+        EXPECT_EQ(painter.PixelAt(check->GetX() + box / 6, check->GetY() + check->GetHeight() / 2), 0xFF3D8BFFu);
+        EXPECT_EQ(painter.PixelAt(2, painter.Size().cy - 2), 0xFF1B1F26u);  // the device list's background
+    }
+    CCairoRenderContext::SetTextLanguage({});
+}
+
+}  // namespace
+}  // namespace p905
