@@ -51,7 +51,8 @@ std::optional<std::string> BusNames::Unescape(std::string_view escaped)
                 return std::nullopt;
             const int high = HexValue(escaped[i + 1]);
             const int low = HexValue(escaped[i + 2]);
-            if (high < 0 || low < 0)
+            // Only the one spelling Escape writes: no escaped letters or digits.
+            if (high < 0 || low < 0 || IsPlain(static_cast<unsigned char>(high * 16 + low)))
                 return std::nullopt;
             out += static_cast<char>(high * 16 + low);
             i += 2;

@@ -116,7 +116,8 @@ public:
     };
 
     struct Proxy {
-        std::string unique;
+        std::string unique;   // the connection of the window's program
+        std::string busName;  // the window's name, owned by `unique` when found
         std::string path;
         WindowHandle handle = 0;
     };
@@ -140,7 +141,7 @@ public:
     std::vector<Proxy> proxies;
 
     sd_bus_slot* AddWindowObject(sd_bus* bus, Published* record);
-    WindowHandle ProxyFor(const std::string& unique, const std::string& path);
+    WindowHandle ProxyFor(const std::string& unique, const std::string& busName, const std::string& path);
 
 private:
     void Run();
@@ -382,6 +383,10 @@ void DesktopBus::Impl::Run()
         if (!lost) {
             const int processed = sd_bus_process(bus_, nullptr);
             if (processed < 0) {
+                // Closing: each further round fails one call still waiting for
+                // an answer, so that no sender waits for ever.
+                while (sd_bus_process(bus_, nullptr) > 0) {
+                }
                 DebugOutput::Write("DesktopBus: connection lost (" + ErrorText(processed) + ")");
                 lost = true;
                 continue;
@@ -434,14 +439,15 @@ sd_bus_slot* DesktopBus::Impl::AddWindowObject(sd_bus* bus, Published* record)
     return slot;
 }
 
-WindowHandle DesktopBus::Impl::ProxyFor(const std::string& unique, const std::string& path)
+WindowHandle DesktopBus::Impl::ProxyFor(const std::string& unique, const std::string& busName,
+                                        const std::string& path)
 {
     std::lock_guard lock(tableMutex);
     for (const auto& proxy : proxies)
         if (proxy.unique == unique && proxy.path == path && IsWindowHandle(proxy.handle))
             return proxy.handle;
     const WindowHandle handle = CreateRemoteWindowHandle(std::make_shared<BusWindow>(weak_from_this(), unique, path));
-    proxies.push_back({unique, path, handle});
+    proxies.push_back({unique, busName, path, handle});
     return handle;
 }
 
@@ -468,17 +474,19 @@ int DesktopBus::Impl::OnNameOwnerChanged(sd_bus_message* message, void* userdata
     const char* name = nullptr;
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || !name || name[0] != ':' ||
-        (newOwner && newOwner[0]))
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || !name || !oldOwner || !newOwner)
         return 0;
+    // A window is gone when its program left the bus or let go of its name.
+    const bool programLeft = name[0] == ':' && newOwner[0] == '\0';
     std::vector<WindowHandle> gone;
     {
         std::lock_guard lock(impl->tableMutex);
         std::erase_if(impl->proxies, [&](const Proxy& proxy) {
-            if (proxy.unique != name)
-                return false;
-            gone.push_back(proxy.handle);
-            return true;
+            const bool lost = programLeft ? proxy.unique == name
+                                          : proxy.busName == name && proxy.unique == oldOwner;
+            if (lost)
+                gone.push_back(proxy.handle);
+            return lost;
         });
     }
     for (WindowHandle handle : gone)
@@ -761,7 +769,7 @@ WindowHandle DesktopBus::FindWindow(std::optional<std::string_view> className, s
             const std::string owner = NameOwner(bus, busName);
             if (owner.empty() || owner == impl->uniqueName)
                 continue;
-            return impl->ProxyFor(owner, BusNames::WindowPath(id.className, id.title));
+            return impl->ProxyFor(owner, busName, BusNames::WindowPath(id.className, id.title));
         }
         return 0;
     });

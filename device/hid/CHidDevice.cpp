@@ -183,18 +183,22 @@ void CHidDevice::ForgetCapabilities() {
 
 void CHidDevice::Close() {
     std::unique_ptr<IHidHandle> handle;
+    std::shared_ptr<IHidBackend> backend;
     {
         std::unique_lock lock(ioMutex_);
-        if (!handle_ || closing_) return;
+        // A Close racing another one returns only once the handle is gone.
+        ioIdle_.wait(lock, [&] { return !closing_; });
+        if (!handle_) return;
         closing_ = true;
         handle_->Cancel();  // a waiting Read or Write returns false now
         ioIdle_.wait(lock, [&] { return ioInFlight_ == 0; });
         handle = std::move(handle_);
+        backend = std::move(openedBy_);
         ForgetCapabilities();
         closing_ = false;
+        ioIdle_.notify_all();
     }
-    handle.reset();
-    openedBy_.reset();
+    handle.reset();  // released before its backend
 }
 
 bool CHidDevice::IsOpen() const {

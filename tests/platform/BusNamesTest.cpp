@@ -38,6 +38,7 @@ TEST(BusNamesTest, ForeignAndMalformedNamesAreNotWindows)
     for (const char* name : {":1.42", "org.freedesktop.DBus", "io.p905.DAL.Mutex.NP905", "io.p905.DAL.Window.",
                              "io.p905.DAL.Window.CA", "io.p905.DAL.Window.XA.TB", "io.p905.DAL.Window.CA.XB",
                              "io.p905.DAL.Window.C_2.TB", "io.p905.DAL.Window.C_zz.TB", "io.p905.DAL.Window.C_2D.TB",
+                             "io.p905.DAL.Window.C_41.TB",  // "A" has one spelling only
                              "io.p905.DAL.Window.CA.TB.C"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(BusNames::ParseWindowName(name).has_value());

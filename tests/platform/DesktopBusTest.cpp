@@ -384,6 +384,40 @@ TEST_F(DesktopBusTest, WindowsThatDoNotExistAnswerZeroAtOnce)
     EXPECT_TRUE(target.received.empty());
 }
 
+TEST_F(DesktopBusTest, FoundHandleDiesWhenItsWindowIsWithdrawn)
+{
+    OtherProgram program("Leaving", "Soon");
+    ASSERT_TRUE(program.Published());
+    const WindowHandle found = bus_.FindWindow("Leaving", "Soon");
+    ASSERT_NE(found, 0u);
+    program.Bus().WithdrawWindow(program.Window().handle);
+    // The bus tells every program; wait for the news to arrive here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (IsWindowHandle(found) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(IsWindowHandle(found));
+    EXPECT_EQ(SendMessage(found, RegisterWindowMessage("Game_End"), 1, 1), 0);
+    EXPECT_EQ(bus_.FindWindow("Leaving", "Soon"), 0u);
+}
+
+TEST_F(DesktopBusTest, NothingHangsWhenTheBusGoesAway)
+{
+    const uint32_t msg = RegisterWindowMessage("Game_End");
+    test::ChildProcess busy({P905_BUS_PEER, "busy", "Busy", "Busy"});
+    ASSERT_EQ(busy.ReadLine(kWaitMs), "ready");
+    const WindowHandle found = bus_.FindWindow("Busy", "Busy");
+    ASSERT_NE(found, 0u);
+    // A call the other side never answers is waiting when the bus dies.
+    LResult result = -1;
+    std::thread caller([&] { result = SendMessage(found, msg, 0, 0); });
+    ASSERT_TRUE(daemon_.Stop());
+    caller.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(SendMessage(found, msg, 0, 0), 0);
+    EXPECT_EQ(bus_.FindWindow("Busy", "Busy"), 0u);
+    EXPECT_FALSE(bus_.BroadcastSystemMessage(msg, 0, 0));
+}
+
 TEST_F(DesktopBusTest, UnansweredCallEndsAtItsTimeOut)
 {
     test::ChildProcess busy({P905_BUS_PEER, "busy", "Busy", "Busy"});

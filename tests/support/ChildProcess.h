@@ -72,6 +72,14 @@ public:
         }
     }
 
+    // Sends SIGTERM and waits for the end; true once it is gone.
+    bool Terminate(int timeoutMs) {
+        if (pid_ <= 0) return false;
+        if (!exited_) kill(pid_, SIGTERM);
+        WaitExit(timeoutMs);
+        return exited_;
+    }
+
     // The exit code, or nullopt when it did not exit within the time-out or died by a signal.
     std::optional<int> WaitExit(int timeoutMs) {
         if (pid_ <= 0) return std::nullopt;

@@ -21,6 +21,8 @@ public:
     }
 
     bool Running() const { return !address_.empty(); }
+    // Ends the daemon now (as if the session bus died); true once it is gone.
+    bool Stop() { return daemon_.Terminate(10000); }
     const std::string& Address() const { return address_; }
 
 private:

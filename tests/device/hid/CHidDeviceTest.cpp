@@ -259,7 +259,10 @@ TEST_F(CHidDeviceTest, CloseFromAnotherThreadEndsAReadWaitingWithoutLimit) {
         return std::make_pair(ok, read);
     });
     ASSERT_TRUE(Eventually([&] { return device.ReadPending(); }));
+    auto otherCloser = std::async(std::launch::async, [&] { device.Close(); });
     device.Close();
+    EXPECT_FALSE(device.IsOpen()) << "a racing Close returns only once the handle is gone";
+    ASSERT_EQ(otherCloser.wait_for(5s), std::future_status::ready);
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready) << "Close did not wake the reader";
     const auto [ok, read] = reader.get();
     EXPECT_FALSE(ok);
