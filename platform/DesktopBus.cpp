@@ -44,7 +44,7 @@ std::string ErrorText(int negativeErrno)
 // Who owns a bus name right now; empty when nobody does.
 std::string NameOwner(sd_bus* bus, const std::string& name)
 {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL
     sd_bus_message* reply = nullptr;
     std::string owner;
     if (sd_bus_call_method(bus, kDaemonName, kDaemonPath, kDaemonInterface, "GetNameOwner", &error, &reply, "s",

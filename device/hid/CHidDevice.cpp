@@ -260,7 +260,9 @@ bool CHidDevice::SetOutputReport(const uint8_t* buffer, uint32_t length) {
     if (buffer == nullptr) return false;
     IHidHandle* handle = BeginIo(false);
     if (!handle) return false;
-    const uint32_t reportLength = caps_.outputReportByteLength;
+    // A set-report carries one report of the given ID, so it is as long as that
+    // report (the headset's 17-byte LED reports share a collection with 64-byte ones).
+    const uint32_t reportLength = caps_.ReportByteLength(HidReportType::Output, buffer[0]);
     bool ok = false;
     if (reportLength > 0 && length >= reportLength && caps_.OwnsReportId(HidReportType::Output, buffer[0])) {
         ok = handle->SetOutputReport(buffer, reportLength);

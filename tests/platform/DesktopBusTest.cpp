@@ -141,7 +141,7 @@ public:
     std::optional<int64_t> CallWindow(const std::string& className, const std::string& title, const char* member,
                                       const char* types, Args... args)
     {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL
         sd_bus_message* reply = nullptr;
         std::optional<int64_t> result;
         if (sd_bus_call_method(bus_, BusNames::WindowName(className, title).c_str(),
@@ -258,7 +258,7 @@ TEST_F(DesktopBusTest, BadInputFromTheBusIsRefusedWithoutHarm)
     {
         sd_bus_message* call = nullptr;
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL
         ASSERT_GE(sd_bus_message_new_method_call(raw.Bus(), &call, BusNames::WindowName("Main", "Win").c_str(),
                                                  BusNames::WindowPath("Main", "Win").c_str(),
                                                  BusNames::kWindowInterface, "CopyData"),

@@ -250,8 +250,9 @@ TEST_F(VirtualDeviceTest, HeadsetTakesLedReportsOnItsCommandInterface) {
     report[1] = 0x22;
     report[2] = 0xAB;  // green, LEDs 0-6
     report[4] = 200;
-    ASSERT_TRUE(hid->SetOutputReport(report.data(), kReportSize));
+    ASSERT_TRUE(hid->SetOutputReport(report.data(), 17));  // report ID + 16 data bytes
     EXPECT_EQ(headset.Firmware().HeadsetLeds(0)[0].green, 200);
+    EXPECT_FALSE(hid->SetOutputReport(report.data(), 16)) << "shorter than the LED report";
 
     CommandReport reply;
     ASSERT_TRUE(Exchange(*hid, CommandReport::Request(kCmdReadStatus, 6, 0), &reply));

@@ -112,4 +112,43 @@ void CButtonUI::SetAttribute(std::string_view name, std::string_view value) {
     else CLabelUI::SetAttribute(name, value);
 }
 
+void CButtonUI::PaintStatusImage(IRenderContext& context) {
+    const CDuiSize round{Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)};
+    if (!IsEnabled()) {
+        if (!m_sDisabledImage.empty() && context.DrawImage(m_rcItem, m_sDisabledImage)) return;
+    } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+        if (m_dwPushedBkColor != 0) context.FillRect(m_rcItem, m_dwPushedBkColor, round);
+        if (!m_sPushedImage.empty() && context.DrawImage(m_rcItem, m_sPushedImage)) return;
+    } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+        if (m_dwHotBkColor != 0) context.FillRect(m_rcItem, m_dwHotBkColor, round);
+        if (!m_sHotImage.empty() && context.DrawImage(m_rcItem, m_sHotImage)) return;
+    } else if (IsFocused()) {
+        if (!m_sFocusedImage.empty() && context.DrawImage(m_rcItem, m_sFocusedImage)) return;
+    }
+    if (!m_sNormalImage.empty()) context.DrawImage(m_rcItem, m_sNormalImage);
+}
+
+void CButtonUI::PaintForeImage(IRenderContext& context) {
+    if (IsEnabled() && (m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedForeImage.empty()) {
+        if (context.DrawImage(m_rcItem, m_sPushedForeImage)) return;
+    } else if (IsEnabled() && (m_uButtonState & UISTATE_HOT) != 0 && !m_sHotForeImage.empty()) {
+        if (context.DrawImage(m_rcItem, m_sHotForeImage)) return;
+    }
+    CLabelUI::PaintForeImage(context);
+}
+
+uint32_t CButtonUI::StateTextColor() const {
+    if (!IsEnabled()) return m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : kDefaultDisabledTextColor;
+    if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedTextColor != 0) return m_dwPushedTextColor;
+    if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor != 0) return m_dwHotTextColor;
+    if (IsFocused() && m_dwFocusedTextColor != 0) return m_dwFocusedTextColor;
+    return m_dwTextColor != 0 ? m_dwTextColor : kDefaultTextColor;
+}
+
+void CButtonUI::PaintText(IRenderContext& context) {
+    std::string text = PlainText(GetText(), m_bShowHtml);
+    if (text.empty()) return;
+    context.DrawText(GetTextRect(), text, StateTextColor(), m_iFont, m_uTextStyle);
+}
+
 }  // namespace p905

@@ -16,6 +16,9 @@ public:
     void SetEnabled(bool enabled = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintStatusImage(IRenderContext& context) override;
+    void PaintForeImage(IRenderContext& context) override;
+    void PaintText(IRenderContext& context) override;
 
     uint32_t GetButtonState() const { return m_uButtonState; }
     void SetButtonState(uint32_t state) { m_uButtonState = state; }
@@ -47,6 +50,9 @@ public:
     void BindTriggerTabSel(int index = -1);
 
 protected:
+    // The text colour of the current state.
+    virtual uint32_t StateTextColor() const;
+
     uint32_t m_uButtonState = 0;
     std::string m_sNormalImage;
     std::string m_sHotImage;

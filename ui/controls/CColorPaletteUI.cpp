@@ -148,4 +148,44 @@ void CColorPaletteUI::SetAttribute(std::string_view name, std::string_view value
     else CControlUI::SetAttribute(name, value);
 }
 
+void CColorPaletteUI::PaintStatusImage(IRenderContext& context) {
+    const CDuiRect field = FieldRect();
+    const CDuiRect bar = BarRect();
+    // The field: one column strip per hue step with a vertical saturation gradient.
+    if (!field.IsEmpty()) {
+        const int width = field.GetWidth();
+        const int strips = std::min(width, 120);
+        for (int i = 0; i < strips; ++i) {
+            int left = field.left + i * width / strips;
+            int right = field.left + (i + 1) * width / strips;
+            int hue = std::min(kHueRange - 1, (i * kHueRange + kHueRange / 2) / strips);
+            context.FillGradient({left, field.top, right, field.bottom}, HsbToArgb(hue, kSatRange, m_nBrightness),
+                                 HsbToArgb(hue, 0, m_nBrightness), true);
+        }
+    }
+    if (!bar.IsEmpty()) {
+        const int width = bar.GetWidth();
+        const int strips = std::min(width, 40);
+        for (int i = 0; i < strips; ++i) {
+            int left = bar.left + i * width / strips;
+            int right = bar.left + (i + 1) * width / strips;
+            int from = i * kBriRange / strips;
+            int to = (i + 1) * kBriRange / strips;
+            context.FillGradient({left, bar.top, right, bar.bottom}, HsbToArgb(m_nHue, m_nSaturation, from),
+                                 HsbToArgb(m_nHue, m_nSaturation, to), false);
+        }
+    }
+    const uint32_t selected = GetSelectColor();
+    const int radius = std::max(3, Scale(5));
+    auto ring = [&](CDuiPoint pt) {
+        CDuiRect rc{pt.x - radius, pt.y - radius, pt.x + radius, pt.y + radius};
+        if (!m_sThumbImage.empty() && context.DrawImage(rc, m_sThumbImage)) return;
+        context.DrawRect(rc, std::max(1, Scale(2)), 0xFFFFFFFF, {2 * radius, 2 * radius});
+        context.DrawRect({rc.left - 1, rc.top - 1, rc.right + 1, rc.bottom + 1}, 1, 0x80000000,
+                         {2 * radius + 2, 2 * radius + 2});
+    };
+    if (!field.IsEmpty()) ring(FieldPointFor(selected));
+    if (!bar.IsEmpty()) ring(BarPointFor(selected));
+}
+
 }  // namespace p905

@@ -25,6 +25,9 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    // The field (hue across, saturation down, at the current brightness),
+    // the brightness bar below it, and a ring on each at the selected colour.
+    void PaintStatusImage(IRenderContext& context) override;
 
     static uint32_t HsbToArgb(int hue, int saturation, int brightness);  // 0-359, 0-200, 0-200
     static void ArgbToHsb(uint32_t argb, int& hue, int& saturation, int& brightness);

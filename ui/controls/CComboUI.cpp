@@ -1,5 +1,9 @@
 #include "ui/controls/CComboUI.h"
 
+#include <algorithm>
+
+#include "ui/controls/CLabelUI.h"
+
 #include "platform/Text.h"
 #include "ui/core/UiParse.h"
 
@@ -169,13 +173,57 @@ void CComboUI::DoEvent(TEventUI& event) {
 
 void CComboUI::SetAttribute(std::string_view name, std::string_view value) {
     if (Text::EqualsIgnoreCase(name, "showtext")) m_bShowText = UiParse::Bool(value);
-    else if (Text::EqualsIgnoreCase(name, "dropbox") || Text::EqualsIgnoreCase(name, "dropboxsize") ||
-             Text::EqualsIgnoreCase(name, "textpadding") || Text::EqualsIgnoreCase(name, "normalimage") ||
-             Text::EqualsIgnoreCase(name, "hotimage") || Text::EqualsIgnoreCase(name, "pushedimage") ||
-             Text::EqualsIgnoreCase(name, "disabledimage") || Text::EqualsIgnoreCase(name, "itemfont") ||
-             Text::EqualsIgnoreCase(name, "itemtextcolor") || Text::EqualsIgnoreCase(name, "textcolor")) {
-        // Looks of the field and its drop-down; painting reads them later.
+    else if (m_ListInfo.SetAttribute(name, value)) Invalidate();
+    else if (Text::EqualsIgnoreCase(name, "textpadding")) m_rcTextPadding = UiParse::Rect(value);
+    else if (Text::EqualsIgnoreCase(name, "dropboxsize")) m_szDropBox = UiParse::Size(value);
+    else if (Text::EqualsIgnoreCase(name, "textcolor")) m_dwTextColor = UiParse::Color(value);
+    else if (Text::EqualsIgnoreCase(name, "arrowcolor")) m_dwArrowColor = UiParse::Color(value);
+    else if (Text::EqualsIgnoreCase(name, "normalimage")) m_sNormalImage = value;
+    else if (Text::EqualsIgnoreCase(name, "hotimage")) m_sHotImage = value;
+    else if (Text::EqualsIgnoreCase(name, "pushedimage")) m_sPushedImage = value;
+    else if (Text::EqualsIgnoreCase(name, "disabledimage")) m_sDisabledImage = value;
+    else if (Text::EqualsIgnoreCase(name, "dropbox")) {
+        // Attributes of the drop-down window; the field keeps none of them.
     } else CContainerUI::SetAttribute(name, value);
+}
+
+bool CComboUI::DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI* stopControl) {
+    return CControlUI::DoPaint(context, rcPaint, stopControl);
+}
+
+void CComboUI::PaintStatusImage(IRenderContext& context) {
+    std::string image = m_sNormalImage;
+    if (!IsEnabled() && !m_sDisabledImage.empty()) image = m_sDisabledImage;
+    else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.empty()) image = m_sPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.empty()) image = m_sHotImage;
+    if (!image.empty()) context.DrawImage(m_rcItem, image);
+}
+
+void CComboUI::PaintText(IRenderContext& context) {
+    uint32_t color = m_dwTextColor != 0 ? m_dwTextColor
+                     : m_ListInfo.textColor != 0 ? m_ListInfo.textColor
+                                                 : CLabelUI::kDefaultTextColor;
+    if (!IsEnabled()) {
+        color = m_ListInfo.disabledTextColor != 0 ? m_ListInfo.disabledTextColor : CLabelUI::kDefaultDisabledTextColor;
+    }
+    const CDuiRect padding = Scale(m_rcTextPadding);
+    CDuiRect rc{m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
+                m_rcItem.bottom - padding.bottom};
+    // The arrow: a small chevron at the right end of the field.
+    if (m_sNormalImage.empty()) {
+        const int size = Scale(8);
+        const int cx = m_rcItem.right - Scale(14);
+        const int cy = m_rcItem.top + m_rcItem.GetHeight() / 2;
+        const uint32_t arrow = m_dwArrowColor != 0 ? m_dwArrowColor : color;
+        const int width = std::max(1, Scale(2));
+        context.DrawLine({cx - size / 2, cy - size / 4}, {cx, cy + size / 4}, width, arrow);
+        context.DrawLine({cx, cy + size / 4}, {cx + size / 2, cy - size / 4}, width, arrow);
+        rc.right = std::min(rc.right, cx - size);
+    }
+    if (!m_bShowText) return;
+    std::string text = GetText();
+    if (text.empty()) return;
+    context.DrawText(rc, text, color, m_ListInfo.font, (m_ListInfo.textStyle | DT_SINGLELINE | DT_END_ELLIPSIS));
 }
 
 }  // namespace p905

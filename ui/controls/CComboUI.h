@@ -36,6 +36,13 @@ public:
     CControlUI* FindControlAt(CDuiPoint pt) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    const TListInfoUI* GetListInfo() const override { return &m_ListInfo; }
+    // Height of the drop-down list (unscaled); 0 fits the items.
+    int GetDropBoxHeight() const { return m_szDropBox.cy; }
+    // The field paints itself only: its items show in the drop-down.
+    bool DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI* stopControl) override;
+    void PaintStatusImage(IRenderContext& context) override;
+    void PaintText(IRenderContext& context) override;
 
 private:
     void Renumber(int from);
@@ -45,6 +52,15 @@ private:
     bool m_bDropped = false;
     uint32_t m_uButtonState = 0;
     bool m_bShowText = true;
+    TListInfoUI m_ListInfo;
+    CDuiRect m_rcTextPadding;
+    CDuiSize m_szDropBox;
+    uint32_t m_dwTextColor = 0;
+    uint32_t m_dwArrowColor = 0;
+    std::string m_sNormalImage;
+    std::string m_sHotImage;
+    std::string m_sPushedImage;
+    std::string m_sDisabledImage;
 };
 
 }  // namespace p905

@@ -202,4 +202,44 @@ void CEditUI::SetAttribute(std::string_view name, std::string_view value) {
     } else CLabelUI::SetAttribute(name, value);
 }
 
+void CEditUI::PaintText(IRenderContext& context) {
+    std::u16string text = Text::ToUtf16(m_sText);
+    if (m_bPasswordMode) text.assign(text.size(), u'\u2022');
+    const CDuiRect rc = GetTextRect();
+    const uint32_t style = (m_uTextStyle | DT_SINGLELINE) & ~(DT_WORDBREAK | DT_END_ELLIPSIS);
+    uint32_t color = IsEnabled() ? (m_dwTextColor != 0 ? m_dwTextColor : kDefaultTextColor)
+                                 : (m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : kDefaultDisabledTextColor);
+    const long length = static_cast<long>(text.size());
+    const long selStart = std::clamp<long>(m_nSelStart, 0, length);
+    const long selEnd = std::clamp<long>(m_nSelEnd, selStart, length);
+    auto prefixWidth = [&](long units) {
+        if (units <= 0) return 0;
+        return context.MeasureText(Text::ToUtf8(text.substr(0, static_cast<size_t>(units))), m_iFont, 0, style).cx;
+    };
+    // Left-aligned single line; the text scrolls so that the caret stays visible.
+    const int fullWidth = prefixWidth(length);
+    int origin = rc.left;
+    if (style & DT_CENTER) origin = rc.left + (rc.GetWidth() - fullWidth) / 2;
+    else if (style & DT_RIGHT) origin = rc.right - fullWidth;
+    const int caretX = prefixWidth(selEnd);
+    if (IsFocused() && origin + caretX > rc.right - 1) origin = rc.right - 1 - caretX;
+    const int lineHeight = context.MeasureText("Ag", m_iFont, 0, style).cy;
+    const int lineTop = rc.top + (rc.GetHeight() - lineHeight) / 2;
+    context.PushClip(rc);
+    if (IsFocused() && selEnd > selStart) {
+        int from = origin + prefixWidth(selStart);
+        int to = origin + caretX;
+        context.FillRect({from, lineTop, to, lineTop + lineHeight}, kSelectionColor);
+    }
+    if (!text.empty()) {
+        CDuiRect textRc{origin, rc.top, std::max(rc.right, origin + fullWidth + 1), rc.bottom};
+        context.DrawText(textRc, Text::ToUtf8(text), color, m_iFont, (style & ~(DT_CENTER | DT_RIGHT)) | DT_VCENTER);
+    }
+    if (IsFocused() && !m_bReadOnly && IsEnabled()) {
+        int x = origin + caretX;
+        context.FillRect({x, lineTop, x + std::max(1, Scale(1)), lineTop + lineHeight}, color);
+    }
+    context.PopClip();
+}
+
 }  // namespace p905

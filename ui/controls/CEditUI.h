@@ -43,6 +43,7 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintText(IRenderContext& context) override;
 
 protected:
     // Inserts typed text at the selection; false when the limits refuse it.
@@ -50,6 +51,9 @@ protected:
     void ApplyRange();
     // Enter: multi-line fields take it as a line break.
     virtual void OnReturn();
+
+    // The background of selected text.
+    static constexpr uint32_t kSelectionColor = 0x803D8BFF;
 
     unsigned m_uMaxChar = 255;
     bool m_bReadOnly = false;

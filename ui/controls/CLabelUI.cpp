@@ -73,4 +73,39 @@ void CLabelUI::SetAttribute(std::string_view name, std::string_view value) {
     else CControlUI::SetAttribute(name, value);
 }
 
+std::string CLabelUI::PlainText(std::string_view text, bool html) {
+    if (!html) return std::string(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '{' || c == '<') {
+            char close = c == '{' ? '}' : '>';
+            size_t end = text.find(close, i + 1);
+            if (end != std::string_view::npos) {
+                std::string_view tag = text.substr(i + 1, end - i - 1);
+                if (tag == "n" || tag == "br") plain += '\n';
+                i = end;
+                continue;
+            }
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+CDuiRect CLabelUI::GetTextRect() const {
+    CDuiRect padding = GetTextPadding();
+    return {m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
+            m_rcItem.bottom - padding.bottom};
+}
+
+void CLabelUI::PaintText(IRenderContext& context) {
+    std::string text = PlainText(GetText(), m_bShowHtml);
+    if (text.empty()) return;
+    uint32_t color = IsEnabled() ? (m_dwTextColor != 0 ? m_dwTextColor : kDefaultTextColor)
+                                 : (m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : kDefaultDisabledTextColor);
+    context.DrawText(GetTextRect(), text, color, m_iFont, m_uTextStyle);
+}
+
 }  // namespace p905

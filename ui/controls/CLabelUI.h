@@ -20,6 +20,13 @@ enum : uint32_t {
 
 class CLabelUI : public CControlUI {
 public:
+    // Colours a text takes when the skin gives none.
+    static constexpr uint32_t kDefaultTextColor = 0xFF000000;
+    static constexpr uint32_t kDefaultDisabledTextColor = 0xFFA7A6AA;
+    // The text a label shows: HTML tags of showhtml texts ({b}, <i>, ...) removed.
+    static std::string PlainText(std::string_view text, bool html);
+    // The rectangle inside the text padding.
+    CDuiRect GetTextRect() const;
     CLabelUI();
     std::string GetClass() const override { return "LabelUI"; }
     void* GetInterface(std::string_view name) override;
@@ -38,6 +45,7 @@ public:
     void SetShowHtml(bool show = true);
 
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintText(IRenderContext& context) override;
 
 protected:
     uint32_t m_dwTextColor = 0;

@@ -110,4 +110,16 @@ void CListContainerElementUI::SetAttribute(std::string_view name, std::string_vi
     CHorizontalLayoutUI::SetAttribute(name, value);
 }
 
+void CListContainerElementUI::PaintStatusImage(IRenderContext& context) {
+    const TListInfoUI* info = m_pOwner != nullptr ? m_pOwner->GetListInfo() : nullptr;
+    if (info == nullptr) return;
+    uint32_t color = 0;
+    if (m_bSelected && info->selectedBkColor != 0) color = info->selectedBkColor;
+    else if (IsEnabled() && (m_uButtonState & UISTATE_HOT) != 0 && info->hotBkColor != 0) color = info->hotBkColor;
+    if (color != 0) context.FillRect(m_rcItem, color);
+    if (info->lineColor != 0) {
+        context.DrawLine({m_rcItem.left, m_rcItem.bottom - 1}, {m_rcItem.right, m_rcItem.bottom - 1}, 1, info->lineColor);
+    }
+}
+
 }  // namespace p905

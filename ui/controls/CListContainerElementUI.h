@@ -25,6 +25,7 @@ public:
     void SetVisible(bool visible = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintStatusImage(IRenderContext& context) override;
     CDuiSize EstimateSize(CDuiSize available) override;
 
 protected:

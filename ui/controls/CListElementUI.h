@@ -27,6 +27,7 @@ public:
     void SetEnabled(bool enabled = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintStatusImage(IRenderContext& context) override;
 
 protected:
     int m_iIndex = -1;

@@ -10,6 +10,7 @@ public:
     std::string GetClass() const override { return "ListLabelElementUI"; }
     void* GetInterface(std::string_view name) override;
     CDuiSize EstimateSize(CDuiSize available) override;
+    void PaintText(IRenderContext& context) override;
 };
 
 }  // namespace p905

@@ -194,10 +194,9 @@ void CListUI::DoEvent(TEventUI& event) {
 
 void CListUI::SetAttribute(std::string_view name, std::string_view value) {
     if (Text::EqualsIgnoreCase(name, "multiselect")) SetMultiSelect(UiParse::Bool(value));
-    else if (Text::EqualsIgnoreCase(name, "header") || Text::EqualsIgnoreCase(name, "itemfont") ||
-             Text::EqualsIgnoreCase(name, "itemtextcolor") || Text::EqualsIgnoreCase(name, "itemselectedbkcolor") ||
-             Text::EqualsIgnoreCase(name, "itemhotbkcolor") || Text::EqualsIgnoreCase(name, "itemlinecolor")) {
-        // Row looks; painting reads them later.
+    else if (m_ListInfo.SetAttribute(name, value)) Invalidate();
+    else if (Text::EqualsIgnoreCase(name, "header")) {
+        // Lists of this library have no header row.
     } else CVerticalLayoutUI::SetAttribute(name, value);
 }
 

@@ -37,6 +37,7 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    const TListInfoUI* GetListInfo() const override { return &m_ListInfo; }
 
 private:
     void Renumber(int from);
@@ -44,6 +45,7 @@ private:
 
     int m_iCurSel = -1;
     bool m_bMultiSel = false;
+    TListInfoUI m_ListInfo;
     std::vector<int> m_aSelItems;
 };
 

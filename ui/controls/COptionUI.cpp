@@ -86,4 +86,30 @@ void COptionUI::SetAttribute(std::string_view name, std::string_view value) {
     else CButtonUI::SetAttribute(name, value);
 }
 
+void COptionUI::PaintStatusImage(IRenderContext& context) {
+    if (!m_bSelected) {
+        CButtonUI::PaintStatusImage(context);
+        return;
+    }
+    const CDuiSize round{Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)};
+    if (!IsEnabled() && !m_sDisabledImage.empty() && context.DrawImage(m_rcItem, m_sDisabledImage)) return;
+    if (m_dwSelectedBkColor != 0) context.FillRect(m_rcItem, m_dwSelectedBkColor, round);
+    if (IsEnabled() && (m_uButtonState & UISTATE_HOT) != 0 && !m_sSelectedHotImage.empty() &&
+        context.DrawImage(m_rcItem, m_sSelectedHotImage)) {
+        return;
+    }
+    if (!m_sSelectedImage.empty() && context.DrawImage(m_rcItem, m_sSelectedImage)) return;
+    CButtonUI::PaintStatusImage(context);
+}
+
+void COptionUI::PaintForeImage(IRenderContext& context) {
+    if (m_bSelected && !m_sSelectedForeImage.empty() && context.DrawImage(m_rcItem, m_sSelectedForeImage)) return;
+    CButtonUI::PaintForeImage(context);
+}
+
+uint32_t COptionUI::StateTextColor() const {
+    if (m_bSelected && IsEnabled() && m_dwSelectedTextColor != 0) return m_dwSelectedTextColor;
+    return CButtonUI::StateTextColor();
+}
+
 }  // namespace p905

@@ -18,6 +18,8 @@ public:
     bool Activate() override;
     void SetEnabled(bool enabled = true) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    void PaintStatusImage(IRenderContext& context) override;
+    void PaintForeImage(IRenderContext& context) override;
 
     std::string GetGroup() const { return m_sGroupName; }
     void SetGroup(std::string_view group);
@@ -35,6 +37,8 @@ public:
     void SetSelectedBkColor(uint32_t color) { m_dwSelectedBkColor = color; Invalidate(); }
 
 protected:
+    uint32_t StateTextColor() const override;
+
     bool m_bSelected = false;
     std::string m_sGroupName;
     std::string m_sSelectedImage;

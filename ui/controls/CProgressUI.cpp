@@ -46,7 +46,28 @@ void CProgressUI::SetAttribute(std::string_view name, std::string_view value) {
     else if (is("min")) SetMinValue(UiParse::Int(value));
     else if (is("max")) SetMaxValue(UiParse::Int(value));
     else if (is("value")) SetValue(UiParse::Int(value));
+    else if (is("forecolor")) SetForeColor(UiParse::Color(value));
     else CLabelUI::SetAttribute(name, value);
+}
+
+CDuiRect CProgressUI::GetValueRect() const {
+    const long long range = std::max(1, m_nMax - m_nMin);
+    const long long part = Clamp(m_nValue) - m_nMin;
+    CDuiRect rc = m_rcItem;
+    if (m_bHorizontal) rc.right = rc.left + static_cast<int>(part * rc.GetWidth() / range);
+    else rc.top = rc.bottom - static_cast<int>(part * rc.GetHeight() / range);
+    return rc;
+}
+
+void CProgressUI::PaintStatusImage(IRenderContext& context) {
+    CDuiRect value = GetValueRect();
+    if (value.IsEmpty()) return;
+    const CDuiSize round{Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)};
+    // The value part: the fore colour, then the fore image cut at the value.
+    context.PushClip(value);
+    if (m_dwForeColor != 0) context.FillRect(m_rcItem, m_dwForeColor, round);
+    if (!m_sForeImage.empty()) context.DrawImage(m_rcItem, m_sForeImage);
+    context.PopClip();
 }
 
 }  // namespace p905

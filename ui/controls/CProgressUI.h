@@ -21,6 +21,12 @@ public:
     virtual void SetValue(int value);
 
     void SetAttribute(std::string_view name, std::string_view value) override;
+    uint32_t GetForeColor() const { return m_dwForeColor; }
+    void SetForeColor(uint32_t color) { m_dwForeColor = color; Invalidate(); }
+    // The part of the rectangle that shows the value.
+    CDuiRect GetValueRect() const;
+    void PaintStatusImage(IRenderContext& context) override;
+    void PaintForeImage(IRenderContext&) override {}
 
 protected:
     int Clamp(int value) const;
@@ -29,6 +35,7 @@ protected:
     int m_nMin = 0;
     int m_nMax = 100;
     int m_nValue = 0;
+    uint32_t m_dwForeColor = 0;
 };
 
 }  // namespace p905

@@ -14,6 +14,8 @@ public:
     bool IsWantReturn() const { return m_bWantReturn; }
     void SetWantReturn(bool want) { m_bWantReturn = want; }
     void SetAttribute(std::string_view name, std::string_view value) override;
+    // Several lines, broken at words.
+    void PaintText(IRenderContext& context) override { CLabelUI::PaintText(context); }
 
 protected:
     void OnReturn() override;

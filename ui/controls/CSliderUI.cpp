@@ -145,7 +145,60 @@ void CSliderUI::SetAttribute(std::string_view name, std::string_view value) {
     else if (is("thumbimage")) m_sThumbImage = value;
     else if (is("thumbhotimage")) m_sThumbHotImage = value;
     else if (is("thumbpushedimage")) m_sThumbPushedImage = value;
+    else if (is("thumbcolor")) SetThumbColor(UiParse::Color(value));
     else CProgressUI::SetAttribute(name, value);
+}
+
+CDuiRect CSliderUI::GetTrackRect() const {
+    const CDuiSize thumb = GetThumbSize();
+    const int thickness = std::max(2, Scale(4));
+    if (m_bHorizontal) {
+        int mid = m_rcItem.top + m_rcItem.GetHeight() / 2;
+        return {m_rcItem.left + thumb.cx / 2, mid - thickness / 2, m_rcItem.right - thumb.cx / 2,
+                mid - thickness / 2 + thickness};
+    }
+    int mid = m_rcItem.left + m_rcItem.GetWidth() / 2;
+    return {mid - thickness / 2, m_rcItem.top + thumb.cy / 2, mid - thickness / 2 + thickness,
+            m_rcItem.bottom - thumb.cy / 2};
+}
+
+void CSliderUI::PaintBkColor(IRenderContext& context) {
+    if (m_dwBackColor == 0) return;
+    if (!m_sBkImage.empty()) {
+        CProgressUI::PaintBkColor(context);
+        return;
+    }
+    const CDuiRect track = GetTrackRect();
+    const int thickness = m_bHorizontal ? track.GetHeight() : track.GetWidth();
+    context.FillRect(track, m_dwBackColor, {thickness, thickness});
+}
+
+void CSliderUI::PaintStatusImage(IRenderContext& context) {
+    const CDuiRect thumb = GetThumbRect();
+    const CDuiPoint centre = PointForValue(m_nValue);
+    if (m_sForeImage.empty() && m_sBkImage.empty()) {
+        // The value part of the track, from the minimum to the thumb.
+        CDuiRect track = GetTrackRect();
+        const int thickness = m_bHorizontal ? track.GetHeight() : track.GetWidth();
+        if (m_bHorizontal) track.right = centre.x;
+        else track.top = centre.y;
+        if (m_dwForeColor != 0 && !track.IsEmpty()) context.FillRect(track, m_dwForeColor, {thickness, thickness});
+    } else {
+        // Images: the fore image up to the thumb's centre.
+        CDuiRect value = m_rcItem;
+        if (m_bHorizontal) value.right = centre.x;
+        else value.top = centre.y;
+        context.PushClip(value);
+        if (m_dwForeColor != 0) context.FillRect(m_rcItem, m_dwForeColor);
+        if (!m_sForeImage.empty()) context.DrawImage(m_rcItem, m_sForeImage);
+        context.PopClip();
+    }
+    std::string image = m_sThumbImage;
+    if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sThumbPushedImage.empty()) image = m_sThumbPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sThumbHotImage.empty()) image = m_sThumbHotImage;
+    if (!image.empty() && context.DrawImage(thumb, image)) return;
+    uint32_t color = IsEnabled() ? m_dwThumbColor : (m_dwThumbColor & 0x00FFFFFFu) | 0x60000000u;
+    context.FillEllipse(thumb, color);
 }
 
 }  // namespace p905

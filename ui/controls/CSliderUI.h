@@ -27,6 +27,13 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
+    uint32_t GetThumbColor() const { return m_dwThumbColor; }
+    void SetThumbColor(uint32_t color) { m_dwThumbColor = color; Invalidate(); }
+    // Without images the slider draws a rounded track (the background
+    // colour, the value part in the fore colour) and a round thumb.
+    CDuiRect GetTrackRect() const;
+    void PaintBkColor(IRenderContext& context) override;
+    void PaintStatusImage(IRenderContext& context) override;
 
 protected:
     int Quantize(int value) const;
@@ -35,6 +42,7 @@ protected:
     CDuiSize m_szThumb{10, 10};
     uint32_t m_uButtonState = 0;
     bool m_bSendMove = true;
+    uint32_t m_dwThumbColor = 0xFFFFFFFF;
     std::string m_sThumbImage;
     std::string m_sThumbHotImage;
     std::string m_sThumbPushedImage;

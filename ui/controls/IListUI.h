@@ -2,6 +2,7 @@
 // selection, and the items it holds.
 #pragma once
 
+#include "ui/controls/TListInfoUI.h"
 #include "ui/core/UIDefines.h"
 
 namespace p905 {
@@ -18,6 +19,8 @@ public:
     virtual bool IsMultiSelect() const = 0;
     // Keys and wheel events the items pass up.
     virtual void DoEvent(TEventUI& event) = 0;
+    // How the rows draw; null for owners that leave the rows' looks alone.
+    virtual const TListInfoUI* GetListInfo() const { return nullptr; }
 };
 
 class IListItemUI {

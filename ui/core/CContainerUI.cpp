@@ -260,13 +260,27 @@ CControlUI* CContainerUI::FindControlAt(CDuiPoint pt) {
 }
 
 bool CContainerUI::DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI* stopControl) {
+    if (!m_rcItem.Intersects(rcPaint)) return true;
     if (!CControlUI::DoPaint(context, rcPaint, stopControl)) return false;
-    for (CControlUI* item : m_items) {
-        if (item == stopControl) return false;
-        if (!item->IsVisible() || !item->GetPos().Intersects(rcPaint)) continue;
-        if (!item->DoPaint(context, rcPaint, stopControl)) return false;
+    // Children stay inside the container; floating ones paint above the laid-out ones.
+    context.PushClip(m_rcItem);
+    bool goOn = true;
+    for (int pass = 0; pass < 2 && goOn; ++pass) {
+        for (CControlUI* item : m_items) {
+            if (item->IsFloat() != (pass == 1)) continue;
+            if (item == stopControl) {
+                goOn = false;
+                break;
+            }
+            if (!item->IsVisible() || !item->GetPos().Intersects(rcPaint)) continue;
+            if (!item->DoPaint(context, rcPaint, stopControl)) {
+                goOn = false;
+                break;
+            }
+        }
     }
-    return true;
+    context.PopClip();
+    return goOn;
 }
 
 }  // namespace p905

@@ -347,8 +347,44 @@ void CControlUI::RunNotifyHooks(TNotifyUI& msg) {
     for (auto& hook : hooks) hook(msg);
 }
 
-bool CControlUI::DoPaint(IRenderContext&, const CDuiRect&, CControlUI*) {
+bool CControlUI::DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI*) {
+    if (!m_rcItem.Intersects(rcPaint)) return true;
+    const CDuiSize round{Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)};
+    const bool rounded = round.cx > 0 && round.cy > 0;
+    if (rounded) context.PushClip(m_rcItem, round);
+    PaintBkColor(context);
+    PaintBkImage(context);
+    PaintStatusImage(context);
+    PaintForeImage(context);
+    PaintText(context);
+    if (rounded) context.PopClip();
+    PaintBorder(context);
     return true;
+}
+
+void CControlUI::PaintBkColor(IRenderContext& context) {
+    if (m_dwBackColor == 0) return;
+    if (m_dwBackColor2 != 0) context.FillGradient(m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    else context.FillRect(m_rcItem, m_dwBackColor);
+}
+
+void CControlUI::PaintBkImage(IRenderContext& context) {
+    if (!m_sBkImage.empty()) context.DrawImage(m_rcItem, m_sBkImage);
+}
+
+void CControlUI::PaintStatusImage(IRenderContext&) {}
+
+void CControlUI::PaintForeImage(IRenderContext& context) {
+    if (!m_sForeImage.empty()) context.DrawImage(m_rcItem, m_sForeImage);
+}
+
+void CControlUI::PaintText(IRenderContext&) {}
+
+void CControlUI::PaintBorder(IRenderContext& context) {
+    const int size = GetBorderSize();
+    if (size <= 0) return;
+    uint32_t color = (IsFocused() && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
+    context.DrawRect(m_rcItem, size, color, {Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)});
 }
 
 void CControlUI::Notify(std::string_view type, uintptr_t wParam, intptr_t lParam, bool async) {

@@ -174,7 +174,15 @@ public:
     virtual void Init();
 
     // Painting seam: the drawing layer calls DoPaint with its render context.
+    // The base paints, in order: background colour, background image, status
+    // image, fore image, text, border. Returns false once stopControl is reached.
     virtual bool DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI* stopControl);
+    virtual void PaintBkColor(IRenderContext& context);
+    virtual void PaintBkImage(IRenderContext& context);
+    virtual void PaintStatusImage(IRenderContext& context);
+    virtual void PaintForeImage(IRenderContext& context);
+    virtual void PaintText(IRenderContext& context);
+    virtual void PaintBorder(IRenderContext& context);
 
 protected:
     // Sends a notification through the manager; nothing without one.

@@ -845,4 +845,30 @@ void CPaintManagerUI::RemoveAllSharedFonts() {
     }
 }
 
+// ---- invalidation ---------------------------------------------------------
+
+void CPaintManagerUI::Invalidate() {
+    m_bInvalidated = true;
+    m_rcInvalid = {0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
+}
+
+void CPaintManagerUI::Invalidate(const CDuiRect& rc) {
+    if (rc.IsEmpty()) return;
+    if (!m_bInvalidated || m_rcInvalid.IsEmpty()) {
+        m_rcInvalid = rc;
+    } else {
+        m_rcInvalid = {std::min(m_rcInvalid.left, rc.left), std::min(m_rcInvalid.top, rc.top),
+                       std::max(m_rcInvalid.right, rc.right), std::max(m_rcInvalid.bottom, rc.bottom)};
+    }
+    m_bInvalidated = true;
+}
+
+CDuiRect CPaintManagerUI::GetInvalidRect() const {
+    if (!m_bInvalidated) return {};
+    CDuiSize client = GetClientSize();
+    CDuiRect rc{std::max(0, m_rcInvalid.left), std::max(0, m_rcInvalid.top), std::min(client.cx, m_rcInvalid.right),
+                std::min(client.cy, m_rcInvalid.bottom)};
+    return rc.IsEmpty() ? CDuiRect{} : rc;
+}
+
 }  // namespace p905

@@ -101,10 +101,13 @@ public:
     // Layout and painting state.
     void NeedUpdate() { m_bUpdateNeeded = true; }
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
-    void Invalidate() { m_bInvalidated = true; }
-    void Invalidate(const CDuiRect&) { m_bInvalidated = true; }
+    // Invalidation collects the area to repaint (the union of the rectangles;
+    // Invalidate() is the whole client area) until the painter clears it.
+    void Invalidate();
+    void Invalidate(const CDuiRect& rc);
     bool IsInvalidated() const { return m_bInvalidated; }
-    void ClearInvalidated() { m_bInvalidated = false; }
+    CDuiRect GetInvalidRect() const;
+    void ClearInvalidated() { m_bInvalidated = false; m_rcInvalid = {}; }
     // Lays the tree out when needed; the first layout sends "windowinit".
     bool UpdateLayout();
 
@@ -207,6 +210,7 @@ private:
     bool m_bClientSizeSet = false;
     bool m_bUpdateNeeded = true;
     bool m_bInvalidated = false;
+    CDuiRect m_rcInvalid;
     bool m_bFirstLayout = true;
     int m_nDPI = 96;
     int m_handlerDepth = 0;

@@ -1,0 +1,396 @@
+// The drawing layer checked by its pixels: controls rendered headless into
+// an image surface, then sampled where a fault would show.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/TempFolder.h"
+#include "ui/controls/CButtonUI.h"
+#include "ui/controls/CEditUI.h"
+#include "ui/controls/CLabelUI.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/render/CCairoRenderContext.h"
+#include "ui/render/CImageAttribute.h"
+#include "ui/render/CImageCache.h"
+#include "ui/render/CWindowPainter.h"
+#include "ui/render/PrivateFont.h"
+#include "ui/testing/CHeadlessWindowUI.h"
+
+namespace p905 {
+namespace {
+
+constexpr uint32_t kBack = 0xFF101820;
+
+std::string Skin(const std::string& body) {
+    return "<Window><VerticalLayout name=\"root\" bkcolor=\"#FF101820\">" + body + "</VerticalLayout></Window>";
+}
+
+// The bounding box of the pixels of one colour.
+CDuiRect ExtentOf(const CWindowPainter& painter, uint32_t argb) {
+    CDuiRect box{1 << 20, 1 << 20, -1, -1};
+    for (int y = 0; y < painter.Size().cy; ++y) {
+        for (int x = 0; x < painter.Size().cx; ++x) {
+            if (painter.PixelAt(x, y) != argb) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    }
+    return box.right < 0 ? CDuiRect{} : box;
+}
+
+int PixelsDiffering(const CWindowPainter& a, const CWindowPainter& b, const CDuiRect& rc) {
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) count += a.PixelAt(x, y) != b.PixelAt(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+int PixelsNotBackground(const CWindowPainter& painter, const CDuiRect& rc, uint32_t back) {
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) count += painter.PixelAt(x, y) != back ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(RenderTest, BackgroundColourFillsExactlyTheControlRectangle) {
+    CHeadlessWindowUI window(300, 200);
+    window.Build(Skin("<Control height=\"20\"/>"
+                      "<HorizontalLayout height=\"50\"><Control width=\"30\"/>"
+                      "<Control name=\"box\" width=\"80\" bkcolor=\"#FFE04050\" bordersize=\"2\" bordercolor=\"#FF00FF00\"/>"
+                      "</HorizontalLayout>"));
+    CWindowPainter painter(window.Manager());
+    ASSERT_FALSE(painter.Paint().IsEmpty());
+    EXPECT_EQ(ExtentOf(painter, 0xFFE04050), (CDuiRect{32, 22, 108, 68}));  // inside the 2 px border
+    EXPECT_EQ(ExtentOf(painter, 0xFF00FF00), (CDuiRect{30, 20, 110, 70}));
+    EXPECT_EQ(painter.PixelAt(29, 40), kBack);
+    EXPECT_EQ(painter.PixelAt(110, 40), kBack);
+    EXPECT_EQ(painter.PixelAt(60, 70), kBack);
+}
+
+TEST(RenderTest, ButtonStatesPaintDifferently) {
+    CHeadlessWindowUI window(200, 100);
+    window.Build(Skin("<Button name=\"b\" text=\"Apply\" height=\"40\" width=\"120\" align=\"center\" "
+                      "textcolor=\"#FFFFFFFF\" disabledtextcolor=\"#FF606060\" bkcolor=\"#FF2A2F3A\" "
+                      "hotbkcolor=\"#FF3D8BFF\"/>"));
+    auto* button = dynamic_cast<CButtonUI*>(window.Manager().FindControl("b"));
+    ASSERT_NE(button, nullptr);
+    const CDuiRect rc = button->GetPos();
+
+    CWindowPainter enabled(window.Manager());
+    enabled.Paint(true);
+    ASSERT_GT(PixelsNotBackground(enabled, rc, 0xFF2A2F3A), 20) << "the text must be drawn";
+
+    button->SetEnabled(false);
+    CWindowPainter disabled(window.Manager());
+    disabled.Paint(true);
+    EXPECT_GT(PixelsDiffering(enabled, disabled, rc), 20);
+
+    button->SetEnabled(true);
+    button->SetButtonState(UISTATE_HOT);
+    CWindowPainter hot(window.Manager());
+    hot.Paint(true);
+    EXPECT_EQ(hot.PixelAt(rc.left + 3, rc.top + 3), 0xFF3D8BFFu);
+    EXPECT_EQ(enabled.PixelAt(rc.left + 3, rc.top + 3), 0xFF2A2F3Au);
+}
+
+TEST(RenderTest, Dpi144ScalesSizesByOneAndAHalf) {
+    for (int dpi : {96, 144}) {
+        CHeadlessWindowUI window(400, 300);
+        window.Manager().SetDPI(dpi);
+        window.Build(Skin("<HorizontalLayout height=\"40\"><Control width=\"10\"/>"
+                          "<Control width=\"100\" bkcolor=\"#FF00AAFF\"/></HorizontalLayout>"));
+        CWindowPainter painter(window.Manager());
+        painter.Paint();
+        const CDuiRect box = ExtentOf(painter, 0xFF00AAFF);
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(box.left, 10 * dpi / 96);
+        EXPECT_EQ(box.GetWidth(), 100 * dpi / 96);
+        EXPECT_EQ(box.GetHeight(), 40 * dpi / 96);
+    }
+}
+
+TEST(RenderTest, TextIsScaledWithTheDpi) {
+    CDuiSize sizes[2];
+    int i = 0;
+    for (int dpi : {96, 144}) {
+        CHeadlessWindowUI window(400, 300);
+        window.Manager().SetDPI(dpi);
+        window.Manager().AddFont(0, "DejaVu Sans", 20, false, false, false, false);
+        window.Build(Skin("<Label text=\"Mouse\" font=\"0\" height=\"60\" textcolor=\"#FFFFFFFF\"/>"));
+        CWindowPainter painter(window.Manager());
+        painter.Paint();
+        CDuiRect box = ExtentOf(painter, 0xFFFFFFFF);
+        sizes[i++] = {box.GetWidth(), box.GetHeight()};
+    }
+    ASSERT_GT(sizes[0].cx, 20);
+    EXPECT_NEAR(sizes[1].cx, sizes[0].cx * 1.5, sizes[0].cx * 0.12);
+    EXPECT_NEAR(sizes[1].cy, sizes[0].cy * 1.5, sizes[0].cy * 0.2);
+}
+
+TEST(RenderTest, OnlyTheInvalidatedAreaRepaints) {
+    CHeadlessWindowUI window(300, 200);
+    window.Build(Skin("<Control name=\"a\" height=\"40\" bkcolor=\"#FF202020\"/>"
+                      "<Control name=\"b\" height=\"40\" bkcolor=\"#FF303030\"/>"));
+    CWindowPainter painter(window.Manager());
+    painter.Paint();
+    EXPECT_TRUE(painter.Paint().IsEmpty()) << "nothing changed";
+    CControlUI* b = window.Manager().FindControl("b");
+    b->SetBkColor(0xFFFF8000);
+    EXPECT_EQ(painter.Paint(), b->GetPos());
+    EXPECT_EQ(painter.PixelAt(5, 45), 0xFFFF8000u);
+    EXPECT_EQ(painter.PixelAt(5, 5), 0xFF202020u);
+}
+
+// Loads the program's fonts from the build's Font folder once for the text tests.
+class FontsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (size_t i = 0; i < PrivateFont::kProgramFonts.size(); ++i) {
+            fonts[i].Prepare(P905_FONT_ROOT);
+            fonts[i].Load(PrivateFont::kProgramFonts[i]);
+        }
+    }
+    static void TearDownTestSuite() {
+        for (size_t i = fonts.size(); i-- > 0;) fonts[i].Unload();
+        CCairoRenderContext::SetTextLanguage({});
+    }
+    static inline std::array<PrivateFont, 4> fonts;
+};
+
+TEST_F(FontsTest, ChineseAndThaiDrawWithoutUnknownGlyphs) {
+    struct Case {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"zh-cn", "设备配置 灯光效果 宏设置"},
+        {"zh-tw", "裝置設定 燈光效果"},
+        {"th", "การตั้งค่าอุปกรณ์"},
+        {"en", "Profile 1 - DPI 1600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CCairoRenderContext::SetTextLanguage(c.language);
+        CHeadlessWindowUI window(400, 100);
+        window.Build(Skin(std::string("<Label text=\"") + c.text + "\" height=\"60\" textcolor=\"#FFFFFFFF\"/>"));
+        CWindowPainter painter(window.Manager());
+        painter.Paint();
+        EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+        EXPECT_GT(PixelsNotBackground(painter, {0, 0, 400, 60}, kBack), 50);
+    }
+    // The count does see glyphs that no font has (a private-use character).
+    CHeadlessWindowUI window(400, 100);
+    window.Build(Skin("<Label text=\"&#xF0000;&#xF0001;\" height=\"60\"/>"));
+    CWindowPainter painter(window.Manager());
+    painter.Paint();
+    EXPECT_GT(painter.LastUnknownGlyphCount(), 0);
+}
+
+TEST_F(FontsTest, TheBuildPlacesTheProgramFontsAndTheyLoad) {
+    for (const PrivateFont& font : fonts) {
+        SCOPED_TRACE(font.Path());
+        EXPECT_TRUE(font.IsLoaded());
+    }
+}
+
+bool IsApplicationFont(const std::string& path) {
+    FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (set == nullptr) return false;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            path == reinterpret_cast<const char*>(file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PrivateFontTest, LoadsRegistersAndUnloadsAndSkipsMissingFiles) {
+    test::TempFolder folder;
+    std::filesystem::create_directories(folder.File("Font"));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder.File("Font/Zizazeze-Regular.otf"));
+
+    PrivateFont present;
+    present.Prepare(folder.Path());
+    ASSERT_TRUE(present.Load("Font\\Zizazeze-Regular.otf"));
+    EXPECT_EQ(present.Path(), folder.File("Font/Zizazeze-Regular.otf"));
+    EXPECT_TRUE(IsApplicationFont(present.Path()));
+
+    PrivateFont missing;
+    missing.Prepare(folder.Path());
+    EXPECT_FALSE(missing.Load("Font\\Simplified_Chinese.ttf"));
+    EXPECT_FALSE(missing.IsLoaded());
+
+    std::FILE* junk = std::fopen(folder.File("Font/NotoSansThai-Regular.ttf").c_str(), "wb");
+    std::fputs("not a font", junk);
+    std::fclose(junk);
+    PrivateFont broken;
+    broken.Prepare(folder.Path());
+    EXPECT_FALSE(broken.Load("Font\\NotoSansThai-Regular.ttf"));
+
+    present.Unload();
+    EXPECT_FALSE(IsApplicationFont(folder.File("Font/Zizazeze-Regular.otf")));
+}
+
+// A 30 x 30 test image: a 10 px red frame around a green middle.
+std::string WriteFrameImage(const test::TempFolder& folder) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 30);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_rectangle(cr, 10, 10, 10, 10);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string path = folder.File("frame.png");
+    cairo_surface_write_to_png(image, path.c_str());
+    cairo_surface_destroy(image);
+    return path;
+}
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldResourcePath = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(folder.Path() + "/");
+        WriteFrameImage(folder);
+        CImageCache::Instance().Clear();
+    }
+    void TearDown() override {
+        CPaintManagerUI::SetResourcePath(oldResourcePath);
+        CImageCache::Instance().Clear();
+    }
+    // Renders a 90 x 60 control with the image attribute over a blue background.
+    CWindowPainter& Render(const std::string& image, int dpi = 96) {
+        window = std::make_unique<CHeadlessWindowUI>(200, 200);
+        window->Manager().SetDPI(dpi);
+        window->Build("<Window><VerticalLayout><Control width=\"90\" height=\"60\" bkcolor=\"#FF0000FF\" bkimage=\"" +
+                      image + "\"/></VerticalLayout></Window>");
+        painter = std::make_unique<CWindowPainter>(window->Manager());
+        painter->Paint();
+        return *painter;
+    }
+
+    test::TempFolder folder;
+    std::string oldResourcePath;
+    std::unique_ptr<CHeadlessWindowUI> window;
+    std::unique_ptr<CWindowPainter> painter;
+};
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+TEST_F(ImageTest, PlainFileStretchesOverTheControl) {
+    CWindowPainter& p = Render("frame.png");
+    EXPECT_EQ(p.PixelAt(45, 30), kGreen);
+    EXPECT_EQ(p.PixelAt(15, 15), kRed);  // stretched 3 x 2: still in the frame
+    EXPECT_EQ(p.PixelAt(95, 30), 0u);    // outside the control
+}
+
+TEST_F(ImageTest, CornerKeepsTheEdgesAndStretchesTheMiddle) {
+    CWindowPainter& p = Render("file='frame.png' corner='10,10,10,10'");
+    EXPECT_EQ(p.PixelAt(15, 15), kGreen);
+    EXPECT_EQ(p.PixelAt(74, 44), kGreen);
+    EXPECT_EQ(p.PixelAt(5, 30), kRed);
+    EXPECT_EQ(p.PixelAt(85, 55), kRed);
+    EXPECT_EQ(p.PixelAt(45, 5), kRed);
+}
+
+TEST_F(ImageTest, CornerScalesWithTheDpi) {
+    CWindowPainter& p = Render("file='frame.png' corner='10,10,10,10'", 144);
+    EXPECT_EQ(p.PixelAt(14, 30), kRed);
+    EXPECT_EQ(p.PixelAt(16, 30), kGreen);
+}
+
+TEST_F(ImageTest, SourceDestHoleAndMask) {
+    EXPECT_EQ(Render("file='frame.png' source='10,10,20,20'").PixelAt(3, 3), kGreen);
+    CWindowPainter& dest = Render("file='frame.png' dest='30,0,60,30'");
+    EXPECT_EQ(dest.PixelAt(10, 10), kBlue);
+    EXPECT_EQ(dest.PixelAt(45, 15), kGreen);
+    EXPECT_EQ(dest.PixelAt(45, 45), kBlue);
+    EXPECT_EQ(Render("file='frame.png' corner='10,10,10,10' hole='true'").PixelAt(45, 30), kBlue);
+    EXPECT_EQ(Render("file='frame.png' mask='#FFFF0000'").PixelAt(5, 5), kBlue);
+    EXPECT_EQ(Render("file='frame.png' fade='0'").PixelAt(45, 30), kBlue);
+}
+
+TEST_F(ImageTest, AMissingImageDrawsNothing) {
+    EXPECT_EQ(Render("nothing-here.png").PixelAt(45, 30), kBlue);
+    EXPECT_EQ(Render("file='nothing-here.png' corner='1,1,1,1'").PixelAt(45, 30), kBlue);
+}
+
+TEST(ImageAttributeTest, ParsesPlainNamesAndImageStrings) {
+    CImageAttribute plain = CImageAttribute::Parse("  common\\logo.png ");
+    EXPECT_EQ(plain.file, "common\\logo.png");
+    EXPECT_FALSE(plain.hasCorner);
+
+    CImageAttribute full = CImageAttribute::Parse(
+        "file='a.png' dest='1,2,3,4' source='5,6,7,8' corner='2,2,2,2' mask='#FF00FF00' fade='300' hole='true' "
+        "xtiled='true'");
+    EXPECT_EQ(full.file, "a.png");
+    EXPECT_EQ(full.dest, (CDuiRect{1, 2, 3, 4}));
+    EXPECT_EQ(full.source, (CDuiRect{5, 6, 7, 8}));
+    EXPECT_TRUE(full.hasCorner);
+    EXPECT_EQ(full.mask, 0xFF00FF00u);
+    EXPECT_EQ(full.fade, 255);
+    EXPECT_TRUE(full.hole);
+    EXPECT_TRUE(full.xtiled);
+    EXPECT_FALSE(full.ytiled);
+
+    EXPECT_EQ(CImageAttribute::Parse("res='LOGO' restype='png'").file, "LOGO");
+    EXPECT_TRUE(CImageAttribute::Parse("").IsEmpty());
+    EXPECT_TRUE(CImageAttribute::Parse("dest='1,2,3,4'").IsEmpty());
+}
+
+TEST(RenderTest, ScreenshotHasTheWindowsLaidOutSize) {
+    test::TempFolder folder;
+    for (int dpi : {96, 144}) {
+        CHeadlessWindowUI window(1000 * dpi / 96, 640 * dpi / 96);
+        window.Manager().SetDPI(dpi);
+        window.Build(Skin("<Button text=\"OK\" height=\"30\"/>"));
+        std::string file = folder.File("shot" + std::to_string(dpi) + ".png");
+        ASSERT_TRUE(CWindowPainter::RenderToPng(window.Manager(), file).ok());
+        cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(png), 1000 * dpi / 96);
+        EXPECT_EQ(cairo_image_surface_get_height(png), 640 * dpi / 96);
+        cairo_surface_destroy(png);
+    }
+    CHeadlessWindowUI window(100, 100);
+    window.Build(Skin(""));
+    EXPECT_FALSE(CWindowPainter::RenderToPng(window.Manager(), folder.File("no/such/folder/x.png")).ok());
+}
+
+TEST(RenderTest, LanguageNamesMapToPangoLanguages) {
+    struct Case {
+        const char* name;
+        const char* language;
+    } cases[] = {{"zh_CN", "zh-cn"}, {"Chinese (Simplified)", "zh-cn"}, {"lan_cn.xml", "zh-cn"},
+                 {"zh-TW", "zh-tw"}, {"Chinese (Traditional)", "zh-tw"}, {"Thai", "th"},
+                 {"th_TH", "th"},     {"English", "en"},                  {"", "en"}};
+    for (const Case& c : cases) EXPECT_EQ(CCairoRenderContext::PangoLanguageFor(c.name), c.language) << c.name;
+}
+
+TEST(RenderTest, EditShowsCaretAndSelectionWhenFocused) {
+    CHeadlessWindowUI window(300, 100);
+    window.Build(Skin("<Edit name=\"e\" text=\"12345\" height=\"30\" width=\"200\" textcolor=\"#FFFFFFFF\" "
+                      "bkcolor=\"#FF000000\"/>"));
+    auto* edit = dynamic_cast<CEditUI*>(window.Manager().FindControl("e"));
+    CWindowPainter unfocused(window.Manager());
+    unfocused.Paint(true);
+    window.Manager().SetFocus(edit);
+    edit->SetSel(0, 2);
+    CWindowPainter focused(window.Manager());
+    focused.Paint(true);
+    EXPECT_GT(PixelsDiffering(unfocused, focused, edit->GetPos()), 30);
+}
+
+}  // namespace
+}  // namespace p905

@@ -1,0 +1,32 @@
+// How a list or combo box draws its rows: fonts, colours and text placement
+// set on the owner with the "item..." attributes and shared by every row.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/core/UIDefines.h"
+
+namespace p905 {
+
+struct TListInfoUI {
+    int font = -1;
+    uint32_t textStyle = 0x04 | 0x20;  // DT_VCENTER | DT_SINGLELINE
+    CDuiRect textPadding;              // unscaled
+    uint32_t textColor = 0;
+    uint32_t bkColor = 0;
+    uint32_t hotTextColor = 0;
+    uint32_t hotBkColor = 0;
+    uint32_t selectedTextColor = 0;
+    uint32_t selectedBkColor = 0;
+    uint32_t disabledTextColor = 0;
+    uint32_t lineColor = 0;
+
+    // Takes "itemfont", "itemalign", "itemtextpadding", "itemtextcolor",
+    // "itembkcolor", "itemhottextcolor", "itemhotbkcolor",
+    // "itemselectedtextcolor", "itemselectedbkcolor", "itemdisabledtextcolor"
+    // and "itemlinecolor"; false for any other name.
+    bool SetAttribute(std::string_view name, std::string_view value);
+};
+
+}  // namespace p905
