@@ -48,6 +48,8 @@ private:
 
 }  // namespace
 
+CApplication::CApplication() = default;
+
 CApplication::CApplication(Options options) : m_options(std::move(options)) {}
 
 CApplication::~CApplication() = default;

@@ -55,7 +55,8 @@ public:
     // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
     static constexpr uint32_t kWindowStyle = 0x96CA0000;
 
-    explicit CApplication(Options options = {});
+    CApplication();
+    explicit CApplication(Options options);
     ~CApplication();
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
