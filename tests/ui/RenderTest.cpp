@@ -18,6 +18,7 @@
 #include "ui/render/CImageAttribute.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
+#include "ui/render/CSkinImages.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
 
@@ -403,7 +404,7 @@ class SkinTest : public FontsTest {
 protected:
     void SetUp() override {
         oldResourcePath = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(std::string(P905_FONT_ROOT) + "/skin/");
+        CPaintManagerUI::SetResourcePath(std::string(P905_SKIN_ROOT) + "/");
         CImageCache::Instance().Clear();
     }
     void TearDown() override {
@@ -438,6 +439,32 @@ TEST_F(SkinTest, GalleryRendersAtBothDpisWithEveryGlyphAndImage) {
         EXPECT_EQ(painter.PixelAt(2, painter.Size().cy - 2), 0xFF1B1F26u);  // the device list's background
     }
     CCairoRenderContext::SetTextLanguage({});
+}
+
+// The images the skin ships are the ones CSkinImages draws (regenerate with
+// p905_skin_images after changing it).
+TEST(SkinImagesTest, ShippedImagesMatchTheDrawnOnes) {
+    test::TempFolder folder;
+    ASSERT_TRUE(CSkinImages::DrawAll(folder.Path()).ok());
+    for (const std::string& name : CSkinImages::FileNames()) {
+        SCOPED_TRACE(name);
+        cairo_surface_t* drawn = cairo_image_surface_create_from_png(folder.File(name).c_str());
+        cairo_surface_t* shipped = cairo_image_surface_create_from_png((std::string(P905_SKIN_ROOT) + "/" + name).c_str());
+        ASSERT_EQ(cairo_surface_status(shipped), CAIRO_STATUS_SUCCESS);
+        const int w = cairo_image_surface_get_width(drawn);
+        const int h = cairo_image_surface_get_height(drawn);
+        ASSERT_EQ(cairo_image_surface_get_width(shipped), w);
+        ASSERT_EQ(cairo_image_surface_get_height(shipped), h);
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* a = cairo_image_surface_get_data(drawn) + static_cast<size_t>(y) * cairo_image_surface_get_stride(drawn);
+            const auto* b = cairo_image_surface_get_data(shipped) + static_cast<size_t>(y) * cairo_image_surface_get_stride(shipped);
+            for (int x = 0; x < 4 * w; ++x) differing += std::abs(a[x] - b[x]) > 2 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(drawn);
+        cairo_surface_destroy(shipped);
+    }
 }
 
 }  // namespace
