@@ -77,6 +77,15 @@ TEST_F(ControlsTest, OptionGroupKeepsOneSelectedAndReportsTheChangeOnce) {
     Find<COptionUI>("o3")->Selected(true, false);
     EXPECT_EQ(spy.Count("selectchanged"), 1);
     EXPECT_FALSE(Find<COptionUI>("o2")->IsSelected());
+    // An option taken out of the window leaves its group; put back, it rejoins.
+    auto* root = static_cast<CContainerUI*>(window.Manager().GetRoot());
+    auto* o3 = Find<COptionUI>("o3");
+    root->Remove(o3, /*doNotDestroy=*/true);
+    EXPECT_EQ(window.Manager().GetOptionGroup("g").size(), 2u);
+    Find<COptionUI>("o1")->Selected(true);
+    EXPECT_TRUE(o3->IsSelected());  // no longer in the window's group
+    root->Add(o3);
+    EXPECT_EQ(window.Manager().GetOptionGroup("g").size(), 3u);
 }
 
 TEST_F(ControlsTest, CheckBoxTogglesAndReportsBothWays) {
