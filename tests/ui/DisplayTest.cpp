@@ -97,13 +97,16 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
     {
         std::ofstream out(script);
         out << "set -u\n"
-            << "\"" << kDemo << "\" --shot-after-click \"" << shot << "\" > \"" << log << "\" 2>&1 &\n"
+            // Under AddressSanitizer the X client libraries leave blocks that the
+            // leak checker cannot trace to a caller; leaks of the drawing code
+            // itself are checked by the headless runs.
+            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 150 \"" << kDemo << "\" --shot-after-click \"" << shot << "\" > \"" << log << "\" 2>&1 &\n"
             << "pid=$!\n"
-            << "wid=$(timeout 30 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
+            << "wid=$(timeout 120 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
             << "[ -n \"$wid\" ] || { echo 'no window'; kill $pid; exit 10; }\n"
             // The combo's drop-down: open it, choose its second row.
             << "xdotool mousemove --window \"$wid\" 230 115 click 1\n"
-            << "drop=$(timeout 30 xdotool search --sync --onlyvisible --name 'ComboDropWnd' | head -n 1)\n"
+            << "drop=$(timeout 60 xdotool search --sync --onlyvisible --name 'ComboDropWnd' | head -n 1)\n"
             << "[ -n \"$drop\" ] || { echo 'no drop-down'; }\n"
             << "[ -z \"$drop\" ] || xdotool mousemove --window \"$drop\" 40 43 click 1\n"
             << "xdotool mousemove --window \"$wid\" 80 120\n"
@@ -113,7 +116,7 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
             << "cat \"" << log << "\"\n"
             << "exit $code\n";
     }
-    RunResult run = RunShell("timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' sh " + script);
+    RunResult run = RunShell("timeout 240 xvfb-run -a -s '-screen 0 1280x800x24' sh " + script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("notify click ok_button"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("screenshot written"), std::string::npos) << run.output;

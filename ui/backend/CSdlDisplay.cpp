@@ -14,6 +14,7 @@
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/UIMessages.h"
 #include "ui/render/CWindowPainter.h"
+#include "ui/render/ThirdPartyLeaks.h"
 #include "ui/window/WindowImplBase.h"
 #include "ui/window/WindowStyles.h"
 
@@ -134,8 +135,12 @@ bool CSdlDisplay::HasDisplayEnvironment() {
 
 Result CSdlDisplay::Open() {
     if (m_open) return Result::Ok();
+    ThirdPartyLeaks::Register();
     if (!HasDisplayEnvironment()) return Result::Fail(1, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    // Termination signals stay the program's own (SDL would turn them into a
+    // quit event that nothing here asks for, and the process would not end).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -234,8 +239,10 @@ void CSdlDisplay::Reconcile() {
                 DebugOutput::Write(std::string("SDL window cannot be created: ") + SDL_GetError());
                 continue;
             }
-            native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_ACCELERATED);
-            if (native->renderer == nullptr) native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+            // The window's picture is drawn by cairo already: SDL only copies it
+            // to the screen, which its software renderer does without a GL stack.
+            native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+            if (native->renderer == nullptr) native->renderer = SDL_CreateRenderer(native->window, -1, 0);
             if (native->renderer == nullptr) {
                 DebugOutput::Write(std::string("SDL renderer cannot be created: ") + SDL_GetError());
                 continue;

@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
+#include "ui/render/ThirdPartyLeaks.h"
 
 namespace p905 {
 
@@ -34,6 +34,7 @@ void PrivateFont::Prepare(std::string_view folder) {
 
 bool PrivateFont::Load(std::string_view relativePath) {
     if (m_loaded) return true;
+    ThirdPartyLeaks::Register();
     m_path = Folders::Join(m_path, relativePath);
     if (!Readable(m_path)) {
         DebugOutput::Write("字体文件不存在: " + m_path);
@@ -68,8 +69,9 @@ void PrivateFont::Unload() {
 }
 
 void PrivateFont::RefreshFontMaps() {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    // A fresh font map reads fontconfig's fonts again; the old one goes
+    // with its caches once no layout uses it.
+    pango_cairo_font_map_set_default(nullptr);
 }
 
 }  // namespace p905
