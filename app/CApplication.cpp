@@ -1,5 +1,7 @@
 #include "app/CApplication.h"
 
+#include <cstdio>
+
 #include "app/GlobalControlRegistry.h"
 #include "platform/AppMessages.h"
 #include "platform/DebugOutput.h"
@@ -9,44 +11,10 @@
 #include "sim/DemoDevices.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
-#include "ui/render/CWindowPainter.h"
+#include "ui/backend/CDisplaySession.h"
 
 namespace p905 {
 
-namespace {
-
-// Runs once the message loop has handled what was queued before it started:
-// writes the main window to a PNG file and closes it.
-class ScreenshotTask : public IMessageTarget {
-public:
-    ScreenshotTask(CMainWnd& window, std::string path, std::string& result)
-        : m_window(window), m_path(std::move(path)), m_result(result) {}
-    ~ScreenshotTask() override {
-        if (m_handle != 0) DestroyWindowHandle(m_handle);
-    }
-
-    void Arm() {
-        m_handle = CreateWindowHandle(this);
-        PostMessage(m_handle, WM_USER, 0, 0);
-    }
-
-    LResult HandleMessage(uint32_t msg, WParam, LParam) override {
-        if (msg != WM_USER) return 0;
-        const Result written = CWindowPainter::RenderToPng(m_window.GetPaintManager(), m_path);
-        m_result = written ? m_path : "screenshot failed: " + written.message;
-        DebugOutput::Write(m_result);
-        m_window.Close(0);
-        return 0;
-    }
-
-private:
-    CMainWnd& m_window;
-    std::string m_path;
-    std::string& m_result;
-    WindowHandle m_handle = 0;
-};
-
-}  // namespace
 
 CApplication::CApplication() = default;
 
@@ -90,6 +58,17 @@ int CApplication::Run() {
     // Demo devices (P905_SIMULATE) for the first instance only.
     sim::PlugPresetFromEnvironment();
 
+    // The display (not needed by a second instance). Without one the program
+    // cannot show anything: it says so and ends.
+    if (m_options.display != nullptr) {
+        if (const Result opened = m_options.display->Open(); !opened) {
+            std::fprintf(stderr, "%s\n", opened.message.c_str());
+            DebugOutput::Write(opened.message);
+            ShutDown();
+            return 0;
+        }
+    }
+
     // 5. The skin: plain files in "skin/" beside the program.
     if (!m_options.programFolder.empty()) {
         std::string folder = m_options.programFolder;
@@ -113,10 +92,11 @@ int CApplication::Run() {
         Reach(Stage::MainWindowCreated);
         // A signal that came before the window could be told.
         if (m_signals.Requested()) m_mainWnd->Close(0);
-        std::unique_ptr<ScreenshotTask> screenshot;
-        if (!m_options.screenshotPath.empty()) {
-            screenshot = std::make_unique<ScreenshotTask>(*m_mainWnd, m_options.screenshotPath, m_screenshotResult);
-            screenshot->Arm();
+        if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
+            const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
+            m_screenshotResult = written ? "written" : written.message;
+            if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
+            m_mainWnd->Close(0);
         }
         CPaintManagerUI::MessageLoop();
         Reach(Stage::LoopEnded);

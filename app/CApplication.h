@@ -16,6 +16,7 @@
 
 namespace p905 {
 
+class CDisplaySession;
 class CMainWnd;
 
 class CApplication {
@@ -39,9 +40,10 @@ public:
     struct Options {
         // The folder that holds "skin/" and "Font/"; empty: the program's own folder.
         std::string programFolder;
-        // When set, the main window is written to this PNG file once the loop
-        // runs and laid out, and the program then ends as through "exit".
-        std::string screenshotPath;
+        // How the windows are shown: the real display, or a screenshot of the
+        // main window at start written to a PNG file (the run then ends as
+        // through "exit"). Null: no display is opened (tests).
+        CDisplaySession* display = nullptr;
         // SIGINT, SIGTERM and SIGHUP close the main window (the program must
         // have called TerminationSignals::Block() on its first thread).
         bool watchSignals = false;
@@ -67,7 +69,7 @@ public:
     NamedMutex& InstanceMutex() { return m_instance; }
     CMainWnd* MainWindow() { return m_mainWnd.get(); }
     const std::array<PrivateFont, 4>& Fonts() const { return m_fonts; }
-    // The PNG written in screenshot mode, or the reason it was not.
+    // What became of the screenshot: empty, "written", or the reason it was not.
     const std::string& ScreenshotResult() const { return m_screenshotResult; }
 
 private:
@@ -76,7 +78,6 @@ private:
     void UnloadFonts();
     bool CreateMainWindow();
     void ShutDown();
-    void ArmScreenshot();
 
     Options m_options;
     std::array<PrivateFont, 4> m_fonts;

@@ -1,18 +1,16 @@
 // P905-DAL: the configuration utility's entry point. It takes no command line
 // of its own; "--screenshot FILE" writes the main window at start to a PNG
-// file and ends (headless checks of the skin).
-#include <string>
-#include <string_view>
-
+// file without a display and ends.
 #include "app/CApplication.h"
 #include "app/TerminationSignals.h"
+#include "ui/backend/CDisplaySession.h"
 
 int main(int argc, char** argv) {
-    p905::CApplication::Options options;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string_view(argv[i]) == "--screenshot") options.screenshotPath = argv[i + 1];
-    }
     p905::TerminationSignals::Block();
+    p905::CDisplaySession display;
+    display.ParseCommandLine(argc, argv);
+    p905::CApplication::Options options;
+    options.display = &display;
     options.watchSignals = true;
     p905::CApplication application(std::move(options));
     return application.Run();

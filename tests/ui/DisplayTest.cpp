@@ -88,7 +88,7 @@ TEST(DisplayTest, ScreenshotRendersTheWindowHeadlessAtItsSize) {
     EXPECT_GT(png.CountNot(0xFF16191F, 0, 0, 320, 60), 20);       // the status text
 }
 
-TEST(DisplayTest, ClickOnARealWindowRaisesItsNotification) {
+TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
     if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     test::TempFolder folder;
     const std::string shot = folder.File("after-click.png");
@@ -101,6 +101,11 @@ TEST(DisplayTest, ClickOnARealWindowRaisesItsNotification) {
             << "pid=$!\n"
             << "wid=$(timeout 30 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
             << "[ -n \"$wid\" ] || { echo 'no window'; kill $pid; exit 10; }\n"
+            // The combo's drop-down: open it, choose its second row.
+            << "xdotool mousemove --window \"$wid\" 230 115 click 1\n"
+            << "drop=$(timeout 30 xdotool search --sync --onlyvisible --name 'ComboDropWnd' | head -n 1)\n"
+            << "[ -n \"$drop\" ] || { echo 'no drop-down'; }\n"
+            << "[ -z \"$drop\" ] || xdotool mousemove --window \"$drop\" 40 43 click 1\n"
             << "xdotool mousemove --window \"$wid\" 80 120\n"
             << "xdotool click 1\n"
             << "wait $pid\n"
@@ -112,6 +117,7 @@ TEST(DisplayTest, ClickOnARealWindowRaisesItsNotification) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("notify click ok_button"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("screenshot written"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("notify itemselect rate_combo 1"), std::string::npos) << run.output;
     Png png(shot);
     ASSERT_EQ(png.width, 320);
     ASSERT_EQ(png.height, 200);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "platform/DebugOutput.h"
+#include "ui/backend/CComboDropWnd.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/UIMessages.h"
@@ -17,8 +19,18 @@
 
 namespace p905 {
 
+// Opens the drop-down popup of a combo of the window when it drops.
+class CDropDownWatcher : public INotifyUI {
+public:
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType != DUI_MSGTYPE_DROPDOWN) return;
+        if (auto* combo = dynamic_cast<CComboUI*>(msg.pSender); combo != nullptr) CComboDropWnd::Open(combo);
+    }
+};
+
 struct CSdlDisplay::Native {
     SDL_Window* window = nullptr;
+    CDropDownWatcher dropDowns;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     CDuiSize textureSize;
@@ -153,6 +165,11 @@ Result CSdlDisplay::Open() {
 void CSdlDisplay::Close() {
     if (!m_open) return;
     SetThreadEventSource({}, {});
+    for (auto& [handle, native] : m_natives) {
+        if (CWindowWnd::FromHandle(handle) != nullptr && native->manager != nullptr) {
+            native->manager->RemoveNotifier(&native->dropDowns);
+        }
+    }
     m_natives.clear();
     for (SDL_Cursor* cursor : {m_arrow, m_ibeam, m_hand}) {
         if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -224,6 +241,7 @@ void CSdlDisplay::Reconcile() {
                 continue;
             }
             native->manager = &skinned->GetPaintManager();
+            native->manager->AddNotifier(&native->dropDowns);
             native->painter = std::make_unique<CWindowPainter>(*native->manager);
             native->appliedRect = rc;
             it = m_natives.emplace(handle, std::move(native)).first;
