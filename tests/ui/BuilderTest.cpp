@@ -95,6 +95,7 @@ TEST_F(BuilderTest, NameKnownOnlyToTheCallbackBuildsNothingWithoutIt) {
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->GetCount(), 1);  // the unknown element is skipped with its children
     EXPECT_EQ(layout->GetItemAt(0)->GetName(), "after");
+    EXPECT_EQ(builder.GetSkippedElements(), (std::vector<std::string>{"TorvaneMouseDevice"}));
     delete root;
 }
 

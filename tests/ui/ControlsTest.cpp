@@ -263,7 +263,7 @@ TEST_F(ControlsTest, ColorPaletteReportsPicksButNotSetSelectColor) {
     EXPECT_EQ(palette->GetSelectColor(), 0xFF00FF00u);
     EXPECT_EQ(spy.Count("colorchanged"), 0);
     ASSERT_TRUE(driver.PickColor("pal", 0xFFFF0000));
-    EXPECT_GE(spy.Count("colorchanged", "pal"), 1);
+    EXPECT_EQ(spy.Count("colorchanged", "pal"), 1);  // same brightness as green: the field alone
     uint32_t picked = palette->GetSelectColor();
     EXPECT_GE((picked >> 16) & 0xFF, 0xF0u);  // red, within a pixel's worth
     EXPECT_LE((picked >> 8) & 0xFF, 0x08u);

@@ -73,7 +73,7 @@ void CStatusNotifierItem::Update(const TrayState& state) {
 }
 
 void CStatusNotifierItem::Run() {
-        static const sd_bus_vtable kVtable[] = {
+    static const sd_bus_vtable kVtable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_PROPERTY("Category", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
         SD_BUS_PROPERTY("Id", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -96,20 +96,26 @@ void CStatusNotifierItem::Run() {
         SD_BUS_SIGNAL("NewStatus", "s", 0),
         SD_BUS_VTABLE_END};
 
-    if (sd_bus_open_user(&m_bus) < 0) {
-        m_bus = nullptr;
-        ReportNoTrayOnce("no session bus");
-    }
-    if (m_bus != nullptr) {
-        bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
-        ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
-        ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "NameOwnerChanged",
-                                       &SniCallbacks::OnNameOwnerChanged, this) >= 0;
-        if (!ok) {
-            ReportNoTrayOnce("the session bus refused the item");
-            sd_bus_flush_close_unref(m_bus);
+    {
+        // libsystemd seeds process-wide state (hash keys) without a lock the
+        // first time connections and their tables are made: one set-up at a time.
+        static std::mutex s_setupLock;
+        std::lock_guard<std::mutex> guard(s_setupLock);
+        if (sd_bus_open_user(&m_bus) < 0) {
             m_bus = nullptr;
+            ReportNoTrayOnce("no session bus");
+        }
+        if (m_bus != nullptr) {
+            bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
+            ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
+            ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged,
+                                           this) >= 0;
+            if (!ok) {
+                ReportNoTrayOnce("the session bus refused the item");
+                sd_bus_flush_close_unref(m_bus);
+                m_bus = nullptr;
+            }
         }
     }
 
