@@ -2,7 +2,9 @@
 // with the real program as a second process, on a private session bus and a
 // private runtime folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/CApplication.h"
+#include "app/TerminationSignals.h"
 #include "platform/AppMessages.h"
 #include "platform/NamedMutex.h"
 #include "shell/CMainWnd.h"
@@ -201,6 +204,40 @@ TEST_F(ApplicationTest, InstanceHeldElsewhereEndsTheStartWithoutAWindow) {
                                           Stage::ResourcesReleased, Stage::InstanceReleased,
                                           Stage::BusDisconnected, Stage::FontsUnloaded}));
     EXPECT_TRUE(other.IsHeld());
+}
+
+// SIGTERM (and SIGINT, SIGHUP) end the program through the main window, as
+// "exit" does, whether it comes while the loop runs or before the window exists.
+TEST_F(ApplicationTest, TerminationSignalEndsTheRunInOrder) {
+    // This thread and every thread made from now on; children spawned later
+    // would inherit the mask, so it is restored at the end.
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    struct RestoreMask {
+        sigset_t mask;
+        ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{before};
+    TerminationSignals::Block();
+    for (const Stage signalAt : {Stage::MainWindowCreated, Stage::FirstInstance}) {
+        std::vector<Stage> stages;
+        CApplication::Options options;
+        options.programFolder = program.Path();
+        options.watchSignals = true;
+        options.observer = [&](Stage stage, CApplication&) {
+            stages.push_back(stage);
+            if (stage == signalAt) kill(getpid(), SIGTERM);
+        };
+        if (!std::filesystem::exists(program.File("skin"))) ProgramFolder(false);
+        CApplication app(options);
+        Watchdog watchdog(20000);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(stages, (std::vector<Stage>{Stage::FontsLoaded, Stage::BusConnected, Stage::FirstInstance,
+                                              Stage::SkinLoaded, Stage::MainWindowCreated, Stage::LoopEnded,
+                                              Stage::MainWindowDeleted, Stage::ResourcesReleased,
+                                              Stage::InstanceReleased, Stage::BusDisconnected,
+                                              Stage::FontsUnloaded}));
+    }
 }
 
 TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {
