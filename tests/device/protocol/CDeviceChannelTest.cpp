@@ -395,6 +395,25 @@ TEST_F(ChannelTest, OnlyKeyBlockWritesReachTheLogWithTheirExactBytes)
     EXPECT_EQ(lines[1].substr(20, 7), "In: 04 ");
 }
 
+TEST_F(ChannelTest, ExchangesShowRequestAndReplyOnTheDebugOutputButTheStreamDoesNot)
+{
+    Connect(sim::DevicePresets::Keyboard(), Connection::Cable);
+    DebugOutput::Capture debug;
+    ASSERT_EQ(channel_->StartTransfer(), 1);
+    const std::vector<std::string> lines = debug.Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "命令");
+    // Report ID 4, checksum 1, code 1; the reply answers with the same code.
+    EXPECT_EQ(lines[1].substr(0, 24), "04 01 00 01   00 00 00 0");
+    EXPECT_EQ(lines[1].size(), 32 * 2 + 31 + 3 * 2 + 4u);  // 32 bytes; wider gaps between the groups of four
+    EXPECT_EQ(lines[3], "返回");
+    EXPECT_EQ(lines[4].substr(9, 2), "01");
+
+    const std::vector<uint8_t> frame = Sequence(20, 1);
+    ASSERT_EQ(channel_->StreamLightFrame(frame.data(), 20), 1);
+    EXPECT_EQ(debug.Lines().size(), 6u);
+}
+
 TEST_F(ChannelTest, LogIsEmptiedOnlyPastFourMebibytes)
 {
     struct Case {
