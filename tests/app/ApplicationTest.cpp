@@ -274,9 +274,15 @@ TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {
     EXPECT_EQ(program.WaitExit(60000), std::optional<int>(0));
     ASSERT_TRUE(std::filesystem::exists(png));
     std::ifstream file(png, std::ios::binary);
-    char header[8] = {};
-    file.read(header, sizeof header);
-    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    // The image header: the window's 800 x 572 client area.
+    auto bigEndian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 800);
+    EXPECT_EQ(bigEndian(20), 572);
 }
 
 }  // namespace
