@@ -270,5 +270,19 @@ TEST_F(ControlsTest, ColorPaletteReportsPicksButNotSetSelectColor) {
     EXPECT_LE(picked & 0xFF, 0x08u);
 }
 
+TEST_F(ControlsTest, RightClickRaisesMenuOnlyWhereTheContextMenuIsUsed) {
+    ASSERT_NE(Build(R"(<Label name="item" height="30" menu="true"/><Label name="plain" height="30"/>)"), nullptr);
+    ASSERT_TRUE(driver.RightClick("item"));
+    ASSERT_EQ(spy.Count("menu"), 1);
+    const RecordedNotify& menu = spy.All().back();
+    EXPECT_EQ(menu.sender, "item");
+    // The point of the click comes with it.
+    const CDuiPoint at = Find<CControlUI>("item")->GetPos().Center();
+    EXPECT_EQ(menu.wParam, static_cast<uintptr_t>(at.x));
+    EXPECT_EQ(menu.lParam, at.y);
+    ASSERT_TRUE(driver.RightClick("plain"));
+    EXPECT_EQ(spy.Count("menu"), 1);
+}
+
 }  // namespace
 }  // namespace p905
