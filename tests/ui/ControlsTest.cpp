@@ -77,6 +77,15 @@ TEST_F(ControlsTest, OptionGroupKeepsOneSelectedAndReportsTheChangeOnce) {
     Find<COptionUI>("o3")->Selected(true, false);
     EXPECT_EQ(spy.Count("selectchanged"), 1);
     EXPECT_FALSE(Find<COptionUI>("o2")->IsSelected());
+    // An option taken out of the window leaves its group; put back, it rejoins.
+    auto* root = static_cast<CContainerUI*>(window.Manager().GetRoot());
+    auto* o3 = Find<COptionUI>("o3");
+    root->Remove(o3, /*doNotDestroy=*/true);
+    EXPECT_EQ(window.Manager().GetOptionGroup("g").size(), 2u);
+    Find<COptionUI>("o1")->Selected(true);
+    EXPECT_TRUE(o3->IsSelected());  // no longer in the window's group
+    root->Add(o3);
+    EXPECT_EQ(window.Manager().GetOptionGroup("g").size(), 3u);
 }
 
 TEST_F(ControlsTest, CheckBoxTogglesAndReportsBothWays) {
@@ -254,11 +263,25 @@ TEST_F(ControlsTest, ColorPaletteReportsPicksButNotSetSelectColor) {
     EXPECT_EQ(palette->GetSelectColor(), 0xFF00FF00u);
     EXPECT_EQ(spy.Count("colorchanged"), 0);
     ASSERT_TRUE(driver.PickColor("pal", 0xFFFF0000));
-    EXPECT_GE(spy.Count("colorchanged", "pal"), 1);
+    EXPECT_EQ(spy.Count("colorchanged", "pal"), 1);  // same brightness as green: the field alone
     uint32_t picked = palette->GetSelectColor();
     EXPECT_GE((picked >> 16) & 0xFF, 0xF0u);  // red, within a pixel's worth
     EXPECT_LE((picked >> 8) & 0xFF, 0x08u);
     EXPECT_LE(picked & 0xFF, 0x08u);
+}
+
+TEST_F(ControlsTest, RightClickRaisesMenuOnlyWhereTheContextMenuIsUsed) {
+    ASSERT_NE(Build(R"(<Label name="item" height="30" menu="true"/><Label name="plain" height="30"/>)"), nullptr);
+    ASSERT_TRUE(driver.RightClick("item"));
+    ASSERT_EQ(spy.Count("menu"), 1);
+    const RecordedNotify& menu = spy.All().back();
+    EXPECT_EQ(menu.sender, "item");
+    // The point of the click comes with it.
+    const CDuiPoint at = Find<CControlUI>("item")->GetPos().Center();
+    EXPECT_EQ(menu.wParam, static_cast<uintptr_t>(at.x));
+    EXPECT_EQ(menu.lParam, at.y);
+    ASSERT_TRUE(driver.RightClick("plain"));
+    EXPECT_EQ(spy.Count("menu"), 1);
 }
 
 }  // namespace

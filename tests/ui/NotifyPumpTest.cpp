@@ -3,6 +3,7 @@
 
 #include "ui/core/CControlUI.h"
 #include "ui/core/CNotifyPump.h"
+#include "ui/core/ControlName.h"
 #include "ui/testing/CHeadlessWindowUI.h"
 
 namespace p905 {
@@ -40,6 +41,38 @@ TEST(NotifyPumpTest, ControlEntriesBeforeTypeEntriesAndVirtualWindows) {
     EXPECT_TRUE(pump.RemoveVirtualWnd("mainpage"));
     EXPECT_TRUE(send("inpage", "click"));
     EXPECT_EQ(calls.back(), "any:inpage");
+}
+
+TEST(ControlNameTest, NamesCompareIgnoringCaseAndSplitIntoPrefixAndNumber) {
+    CControlUI control;
+    control.SetName("DPI_slider_3");
+    int number = -1;
+    EXPECT_TRUE(ControlName::MatchPrefix(&control, "dpi_SLIDER_", number));
+    EXPECT_EQ(number, 3);
+    struct Case {
+        const char* name;
+        const char* prefix;
+        bool matches;
+        int number;
+    } cases[] = {
+        {"key_12", "key_", true, 12},
+        {"KEY_12", "key_", true, 12},
+        {"key_", "key_", false, -1},          // a prefix row needs a number
+        {"key_x12", "key_", false, -1},
+        {"key_99999999999", "key_", false, -1},  // too large to be an index
+        {"monkey_1", "key_", false, -1},
+    };
+    for (const Case& c : cases) {
+        int n = -1;
+        EXPECT_EQ(ControlName::MatchPrefix(c.name, c.prefix, n), c.matches) << c.name;
+        if (c.matches) {
+            EXPECT_EQ(n, c.number) << c.name;
+        }
+    }
+    EXPECT_TRUE(ControlName::Is(&control, "dpi_slider_3"));
+    EXPECT_FALSE(ControlName::Is(nullptr, "dpi_slider_3"));  // a missing control is never a match
+    EXPECT_EQ(ControlName::Of(nullptr), "");
+    EXPECT_EQ(ControlName::Indexed("DPI_edit_", 3), "DPI_edit_3");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/render/CImageAttribute.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
+#include "ui/render/CSkinImages.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
 
@@ -390,6 +391,80 @@ TEST(RenderTest, EditShowsCaretAndSelectionWhenFocused) {
     CWindowPainter focused(window.Manager());
     focused.Paint(true);
     EXPECT_GT(PixelsDiffering(unfocused, focused, edit->GetPos()), 30);
+}
+
+}  // namespace
+}  // namespace p905
+
+namespace p905 {
+namespace {
+
+// The program's skin as the build places it, rendered at both window DPIs.
+class SkinTest : public FontsTest {
+protected:
+    void SetUp() override {
+        oldResourcePath = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(std::string(P905_SKIN_ROOT) + "/");
+        CImageCache::Instance().Clear();
+    }
+    void TearDown() override {
+        CPaintManagerUI::SetResourcePath(oldResourcePath);
+        CImageCache::Instance().Clear();
+    }
+    std::string oldResourcePath;
+};
+
+TEST_F(SkinTest, GalleryRendersAtBothDpisWithEveryGlyphAndImage) {
+    CCairoRenderContext::SetTextLanguage("zh-cn");
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const int scale100 = dpi * 100 / 96;
+        CHeadlessWindowUI window(1000 * scale100 / 100, 640 * scale100 / 100);
+        window.Manager().SetDPI(dpi);
+        ASSERT_NE(window.Build("XML\\gallery.xml"), nullptr);
+        CWindowPainter painter(window.Manager());
+        painter.Paint();
+        EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+        ASSERT_EQ(painter.Size(), (CDuiSize{1000 * scale100 / 100, 640 * scale100 / 100}));
+        EXPECT_TRUE(painter.SavePng(std::string(P905_FONT_ROOT) + "/gallery-" + std::to_string(dpi) + ".png").ok());
+
+        CControlUI* apply = window.Manager().FindControl("apply_btn");
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(painter.PixelAt(apply->GetX() + apply->GetWidth() / 2, apply->GetY() + 2), 0xFF3D8BFFu);
+        // The selected check box shows the drawn image: accent fill inside its box.
+        CControlUI* check = window.Manager().FindControl("angle_snap");
+        ASSERT_NE(check, nullptr);
+        const int box = 18 * dpi / 96;
+        EXPECT_EQ(painter.PixelAt(check->GetX() + box / 6, check->GetY() + check->GetHeight() / 2), 0xFF3D8BFFu);
+        EXPECT_EQ(painter.PixelAt(2, painter.Size().cy - 2), 0xFF1B1F26u);  // the device list's background
+    }
+    CCairoRenderContext::SetTextLanguage({});
+}
+
+// The images the skin ships are the ones CSkinImages draws (regenerate with
+// p905_skin_images after changing it).
+TEST(SkinImagesTest, ShippedImagesMatchTheDrawnOnes) {
+    test::TempFolder folder;
+    ASSERT_TRUE(CSkinImages::DrawAll(folder.Path()).ok());
+    for (const std::string& name : CSkinImages::FileNames()) {
+        SCOPED_TRACE(name);
+        cairo_surface_t* drawn = cairo_image_surface_create_from_png(folder.File(name).c_str());
+        cairo_surface_t* shipped = cairo_image_surface_create_from_png((std::string(P905_SKIN_ROOT) + "/" + name).c_str());
+        ASSERT_EQ(cairo_surface_status(shipped), CAIRO_STATUS_SUCCESS);
+        const int w = cairo_image_surface_get_width(drawn);
+        const int h = cairo_image_surface_get_height(drawn);
+        ASSERT_EQ(cairo_image_surface_get_width(shipped), w);
+        ASSERT_EQ(cairo_image_surface_get_height(shipped), h);
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* a = cairo_image_surface_get_data(drawn) + static_cast<size_t>(y) * cairo_image_surface_get_stride(drawn);
+            const auto* b = cairo_image_surface_get_data(shipped) + static_cast<size_t>(y) * cairo_image_surface_get_stride(shipped);
+            for (int x = 0; x < 4 * w; ++x) differing += std::abs(a[x] - b[x]) > 2 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(drawn);
+        cairo_surface_destroy(shipped);
+    }
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ TEST(WindowTest, HiddenWindowInitialisesAndRunsTimers) {
     MessageClock::ManualScope clock(0);
     TestBox box;
     ASSERT_NE(box.Create(0, "hidden", WS_POPUP, 0), 0u);
+    // "windowinit" comes with the first paint, after whatever the creator sets up.
+    EXPECT_EQ(box.windowInits, 0);
     PumpPendingMessages();
     EXPECT_EQ(box.windowInits, 1);
     EXPECT_FALSE(box.IsWindowVisible());
@@ -224,7 +226,54 @@ TEST(WindowTest, SystemCommandsAndPlacement) {
     EXPECT_FALSE(box.IsTopmost());
     EXPECT_EQ(box.GetRaiseCount(), 2);
     EXPECT_EQ(box.GetMonitorRect(), (CDuiRect{0, 0, 1920, 1080}));
+    // A display change reaches the window.
+    struct Watch : TestBox {
+        int changes = 0;
+        LResult HandleCustomMessage(uint32_t msg, WParam wParam, LParam lParam, bool& handled) override {
+            if (msg == WM_DISPLAYCHANGE) ++changes;
+            return TestBox::HandleCustomMessage(msg, wParam, lParam, handled);
+        }
+    } watch;
+    ASSERT_NE(watch.Create(0, "watch", WS_POPUP, 0), 0u);
+    CWindowWnd::SetDisplayBounds({0, 0, 1366, 768});
+    PumpPendingMessages();
+    EXPECT_EQ(watch.changes, 1);
+    EXPECT_EQ(watch.GetMonitorRect(), (CDuiRect{0, 0, 1366, 768}));
+    CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
+    watch.DestroyWindow();
     box.DestroyWindow();
+}
+
+TEST(WindowTest, ActivationMovesWithShowingAndPressing) {
+    struct Tracked : TestBox {
+        std::vector<std::string> log;
+        LResult HandleCustomMessage(uint32_t msg, WParam wParam, LParam lParam, bool& handled) override {
+            if (msg == WM_ACTIVATE) log.push_back(wParam != 0 ? "activate" : "deactivate");
+            if (msg == WM_KILLFOCUS) log.push_back("killfocus");
+            if (msg == WM_SETFOCUS) log.push_back("setfocus");
+            return TestBox::HandleCustomMessage(msg, wParam, lParam, handled);
+        }
+    };
+    Tracked first;
+    Tracked second;
+    Tracked quiet;
+    ASSERT_NE(first.Create(0, "first", WS_POPUP | WS_VISIBLE, 0), 0u);
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), first.GetHWND());
+    ASSERT_NE(second.Create(0, "second", WS_POPUP | WS_VISIBLE, 0), 0u);
+    EXPECT_EQ(first.log, (std::vector<std::string>{"activate", "setfocus", "deactivate", "killfocus"}));
+    // A window that never activates leaves the active one alone, pressed or shown.
+    ASSERT_NE(quiet.Create(0, "quiet", WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE), 0u);
+    CUiTestDriver(quiet.GetPaintManager()).Click("confirm_btn");
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), second.GetHWND());
+    // Pressing in the first window makes it active again.
+    CUiTestDriver(first.GetPaintManager()).Click("MessageText");
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), first.GetHWND());
+    EXPECT_EQ(second.log.back(), "killfocus");
+    first.DestroyWindow();
+    EXPECT_EQ(CWindowWnd::GetActiveWindow(), 0u);
+    PumpPendingMessages();
+    second.DestroyWindow();
+    quiet.DestroyWindow();
 }
 
 constexpr const char* kMenuSkin = R"(<Window><Menu width="120">
@@ -271,6 +320,37 @@ TEST(MenuTest, ChosenItemReachesTheOwnerByName) {
     ASSERT_TRUE(CUiTestDriver::ChooseMenuItem("exit"));
     PumpPendingMessages();
     EXPECT_EQ(owner.commands.back(), "exit");
+    owner.DestroyWindow();
+}
+
+TEST(MenuTest, AlignmentPutsTheGivenCornerAtThePoint) {
+    CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
+    MenuOwner owner;
+    ASSERT_NE(owner.Create(0, "owner", WS_POPUP, 0), 0u);
+    struct Case {
+        uint32_t alignment;
+        CDuiRect expected;  // the menu is 120 x 90
+    } cases[] = {
+        {6, {500, 400, 620, 490}},   // left and top: extends right and down
+        {12, {380, 400, 500, 490}},  // right and top
+        {18, {500, 310, 620, 400}},  // left and bottom
+        {24, {380, 310, 500, 400}},  // right and bottom
+    };
+    for (const Case& c : cases) {
+        CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, kMenuSkin, {500, 400}, &owner.GetPaintManager(), nullptr,
+                                              c.alignment);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetWindowRect(), c.expected) << c.alignment;
+        CMenuWnd::CloseAll();
+        PumpPendingMessages();
+    }
+    // Near the screen's edge the menu stays on the screen.
+    CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, kMenuSkin, {1900, 1070}, &owner.GetPaintManager());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetWindowRect(), (CDuiRect{1800, 990, 1920, 1080}));
+    CMenuWnd::CloseAll();
+    PumpPendingMessages();
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
     owner.DestroyWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/CListContainerElementUI.h"
 
 #include "platform/Text.h"
+#include "ui/controls/CLabelUI.h"
 #include "ui/core/UiParse.h"
 
 namespace p905 {
@@ -120,6 +121,26 @@ void CListContainerElementUI::PaintStatusImage(IRenderContext& context) {
     if (info->lineColor != 0) {
         context.DrawLine({m_rcItem.left, m_rcItem.bottom - 1}, {m_rcItem.right, m_rcItem.bottom - 1}, 1, info->lineColor);
     }
+}
+
+void CListContainerElementUI::PaintText(IRenderContext& context) {
+    std::string text = GetText();
+    if (text.empty()) return;
+    const TListInfoUI* info = m_pOwner != nullptr ? m_pOwner->GetListInfo() : nullptr;
+    TListInfoUI defaults;
+    if (info == nullptr) info = &defaults;
+    uint32_t color = info->textColor != 0 ? info->textColor : CLabelUI::kDefaultTextColor;
+    if (!IsEnabled()) {
+        color = info->disabledTextColor != 0 ? info->disabledTextColor : CLabelUI::kDefaultDisabledTextColor;
+    } else if (m_bSelected && info->selectedTextColor != 0) {
+        color = info->selectedTextColor;
+    } else if ((m_uButtonState & UISTATE_HOT) != 0 && info->hotTextColor != 0) {
+        color = info->hotTextColor;
+    }
+    const CDuiRect padding = Scale(info->textPadding);
+    CDuiRect rc{m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
+                m_rcItem.bottom - padding.bottom};
+    context.DrawText(rc, text, color, info->font, info->textStyle);
 }
 
 }  // namespace p905

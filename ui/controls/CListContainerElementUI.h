@@ -26,6 +26,8 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
     void PaintStatusImage(IRenderContext& context) override;
+    // A row with a text of its own (menu items) draws it like a list label.
+    void PaintText(IRenderContext& context) override;
     CDuiSize EstimateSize(CDuiSize available) override;
 
 protected:

@@ -38,6 +38,7 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
     const TListInfoUI* GetListInfo() const override { return &m_ListInfo; }
+    void SetListInfo(const TListInfoUI& info) { m_ListInfo = info; Invalidate(); }
 
 private:
     void Renumber(int from);

@@ -63,18 +63,17 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
 }
 
 void CContainerUI::ReleaseChild(CControlUI* control, bool destroy) {
-    if (CPaintManagerUI* manager = control->GetManager(); manager != nullptr) {
-        // Make the whole subtree inert at once: no focus, hover, timers or queued notifications.
+    CPaintManagerUI* manager = control->GetManager();
+    control->SetManager(manager, nullptr, false);
+    if (manager != nullptr) {
+        // Make the whole subtree inert at once: no focus, hover, timers,
+        // option groups or queued notifications.
         control->FindControl([manager](CControlUI* c) { manager->ReapObjects(c); return false; }, UIFIND_ALL);
     }
-    if (!destroy) {
-        control->SetManager(control->GetManager(), nullptr, false);
-        return;
-    }
-    if (control->GetManager() != nullptr) {
-        control->SetManager(control->GetManager(), nullptr, false);
+    if (!destroy) return;
+    if (manager != nullptr) {
         control->SetInternVisible(false);
-        control->GetManager()->AddDelayedCleanup(control);
+        manager->AddDelayedCleanup(control);
     } else {
         delete control;
     }

@@ -14,6 +14,7 @@ struct Registry {
     std::mutex lock;
     std::map<WindowHandle, CWindowWnd*> windows;
     std::vector<CWindowWnd*> popups;
+    WindowHandle active = 0;
     CDuiRect display{0, 0, 1920, 1080};
     CWindowWnd::ModalHook modalHook;
 };
@@ -45,6 +46,7 @@ CWindowWnd::~CWindowWnd() {
         {
             std::lock_guard<std::mutex> guard(Windows().lock);
             Windows().windows.erase(m_hWnd);
+            if (Windows().active == m_hWnd) Windows().active = 0;
         }
         DestroyWindowHandle(m_hWnd);
         m_hWnd = 0;
@@ -101,6 +103,10 @@ void CWindowWnd::DestroyWindow() {
     for (CWindowWnd* other : AllWindows()) {
         if (other != this && other->GetParent() == hwnd && other->GetHWND() != 0) other->DestroyWindow();
     }
+    if (GetActiveWindow() == hwnd) {
+        CWindowWnd* parent = FromHandle(m_hWndParent);
+        SetActiveWindow(parent != nullptr && parent->IsWindowVisible() ? m_hWndParent : 0);
+    }
     auto alive = m_alive;
     SendMessage(WM_DESTROY, 0, 0);
     if (!*alive) return;
@@ -111,6 +117,7 @@ void CWindowWnd::DestroyWindow() {
     {
         std::lock_guard<std::mutex> guard(Windows().lock);
         Windows().windows.erase(hwnd);
+        if (Windows().active == hwnd) Windows().active = 0;
     }
     UnregisterPopup(this);
     DestroyWindowHandle(hwnd);
@@ -124,10 +131,21 @@ void CWindowWnd::DestroyWindow() {
     OnFinalMessage(hwnd);  // last: it may delete the object
 }
 
-void CWindowWnd::ShowWindow(bool show, bool) {
-    if (m_hWnd == 0 || m_bVisible == show) return;
-    m_bVisible = show;
-    SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
+void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
+    if (m_hWnd == 0) return;
+    if (m_bVisible != show) {
+        m_bVisible = show;
+        WindowHandle self = m_hWnd;
+        auto alive = m_alive;
+        SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
+        if (!*alive || m_hWnd != self) return;
+    }
+    if (show && takeFocus && (m_dwExStyle & WS_EX_NOACTIVATE) == 0) {
+        SetActiveWindow(m_hWnd);
+    } else if (!show && GetActiveWindow() == m_hWnd) {
+        CWindowWnd* parent = FromHandle(m_hWndParent);
+        SetActiveWindow(parent != nullptr && parent->IsWindowVisible() ? m_hWndParent : 0);
+    }
 }
 
 uintptr_t CWindowWnd::ShowModal() {
@@ -147,7 +165,10 @@ uintptr_t CWindowWnd::ShowModal() {
     if (hooked) PostMessage(kModalHookMessage, 0, 0);
     RunNestedLoop([hwnd] { return !IsWindowHandle(hwnd); });
     // The object may be gone (windows that delete themselves when destroyed).
-    if (CWindowWnd* owner = FromHandle(parentHandle); owner != nullptr) owner->EnableWindow(true);
+    if (CWindowWnd* owner = FromHandle(parentHandle); owner != nullptr) {
+        owner->EnableWindow(true);
+        if (owner->IsWindowVisible() && GetActiveWindow() == 0) SetActiveWindow(parentHandle);
+    }
     return state->closeValue;
 }
 
@@ -237,6 +258,11 @@ LResult CWindowWnd::Dispatch(uint32_t msg, WParam wParam, LParam lParam) {
     }
     // A disabled window (the owner of a modal one) takes no input.
     if (!m_bEnabled && IsInputMessage(msg)) return 0;
+    if (IsButtonDown(msg) && (m_dwExStyle & WS_EX_NOACTIVATE) == 0) {
+        auto alive = m_alive;
+        SetActiveWindow(m_hWnd);
+        if (!*alive || m_hWnd == 0) return 0;
+    }
     if (msg == WM_CLOSE && m_modal) m_modal->closeValue = wParam;
     ++m_dispatchDepth;
     LResult result = HandleMessage(msg, wParam, lParam);
@@ -290,6 +316,30 @@ LResult CWindowWnd::DefWindowProc(uint32_t uMsg, WParam wParam, LParam) {
 
 void CWindowWnd::OnFinalMessage(WindowHandle) {}
 
+WindowHandle CWindowWnd::GetActiveWindow() {
+    std::lock_guard<std::mutex> guard(Windows().lock);
+    return Windows().active;
+}
+
+void CWindowWnd::SetActiveWindow(WindowHandle window) {
+    if (window != 0 && !IsWindowHandle(window)) return;
+    WindowHandle old;
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        old = Windows().active;
+        if (old == window) return;
+        Windows().active = window;
+    }
+    if (old != 0 && IsWindowHandle(old)) {
+        p905::SendMessage(old, WM_ACTIVATE, 0, static_cast<LParam>(window));
+        p905::SendMessage(old, WM_KILLFOCUS, window, 0);
+    }
+    if (window != 0 && IsWindowHandle(window)) {
+        p905::SendMessage(window, WM_ACTIVATE, 1, static_cast<LParam>(old));
+        p905::SendMessage(window, WM_SETFOCUS, old, 0);
+    }
+}
+
 CWindowWnd* CWindowWnd::FromHandle(WindowHandle window) {
     std::lock_guard<std::mutex> guard(Windows().lock);
     auto it = Windows().windows.find(window);
@@ -304,8 +354,17 @@ std::vector<CWindowWnd*> CWindowWnd::AllWindows() {
 }
 
 void CWindowWnd::SetDisplayBounds(const CDuiRect& bounds) {
-    std::lock_guard<std::mutex> guard(Windows().lock);
-    Windows().display = bounds;
+    std::vector<WindowHandle> windows;
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        if (Windows().display == bounds) return;
+        Windows().display = bounds;
+        for (const auto& [handle, window] : Windows().windows) windows.push_back(handle);
+    }
+    // As a display change reaches every top-level window: 32 bits per pixel, the new size.
+    for (WindowHandle handle : windows) {
+        p905::PostMessage(handle, WM_DISPLAYCHANGE, 32, MakePointLParam(bounds.GetWidth(), bounds.GetHeight()));
+    }
 }
 
 CDuiRect CWindowWnd::GetDisplayBounds() {

@@ -83,10 +83,19 @@ public:
     uint32_t GetStyle() const { return m_dwStyle; }
     uint32_t GetExStyle() const { return m_dwExStyle; }
 
+    // The active window (the one that takes the keyboard), or 0. Changing it
+    // sends WM_ACTIVATE (0, the new window) and WM_KILLFOCUS to the old one,
+    // then WM_ACTIVATE (1, the old window) and WM_SETFOCUS to the new one. A
+    // window becomes active when shown with the focus or pressed on, unless
+    // it has WS_EX_NOACTIVATE.
+    static WindowHandle GetActiveWindow();
+    static void SetActiveWindow(WindowHandle window);
+
     // The live window of a handle (this thread's or another's), or null.
     static CWindowWnd* FromHandle(WindowHandle window);
     static std::vector<CWindowWnd*> AllWindows();
-    // The screen the windows live on when there is no display to ask.
+    // The screen the windows live on when there is no display to ask. A
+    // change posts WM_DISPLAYCHANGE to every window.
     static void SetDisplayBounds(const CDuiRect& bounds);
     static CDuiRect GetDisplayBounds();
     static void SetModalHook(ModalHook hook);

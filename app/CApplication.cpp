@@ -1,0 +1,153 @@
+#include "app/CApplication.h"
+
+#include <cstdio>
+
+#include "app/GlobalControlRegistry.h"
+#include "platform/AppMessages.h"
+#include "platform/DebugOutput.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "shell/CMainWnd.h"
+#include "sim/DemoDevices.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/CResourceManager.h"
+#include "ui/backend/CDisplaySession.h"
+
+namespace p905 {
+
+
+CApplication::CApplication() = default;
+
+CApplication::CApplication(Options options) : m_options(std::move(options)) {}
+
+CApplication::~CApplication() = default;
+
+void CApplication::Reach(Stage stage) {
+    if (m_options.observer) m_options.observer(stage, *this);
+}
+
+int CApplication::Run() {
+    if (m_options.watchSignals) m_signals.Start();
+
+    // 1. Fonts, before anything can draw text.
+    LoadFonts();
+    Reach(Stage::FontsLoaded);
+
+    // 2. The desktop bus: other programs, broadcasts and the single instance.
+    //    Without a session bus the program runs alone; the lock file still
+    //    keeps a second instance out.
+    m_bus.Connect();
+    Reach(Stage::BusConnected);
+
+    // 3. The instance message comes first: a second instance broadcasts it.
+    const uint32_t instanceMessage = RegisterInstanceMessage();
+    DebugOutput::Write(Text::Format("UWM_INSTANCE_MSG = %u", static_cast<unsigned>(instanceMessage)));
+    if (!IsRegisteredMessageNumber(instanceMessage)) {
+        ShutDown();
+        return 0;
+    }
+
+    // 4. One instance per user session.
+    if (m_instance.Create(kInstanceMutexName, &m_bus) == NamedMutex::CreateResult::AlreadyExists) {
+        m_bus.BroadcastSystemMessage(instanceMessage, 0, 1);
+        Reach(Stage::SecondInstance);
+        ShutDown();
+        return 0;
+    }
+    Reach(Stage::FirstInstance);
+    // Demo devices (P905_SIMULATE) for the first instance only.
+    sim::PlugPresetFromEnvironment();
+
+    // The display (not needed by a second instance). Without one the program
+    // cannot show anything: it says so and ends.
+    if (m_options.display != nullptr) {
+        if (const Result opened = m_options.display->Open(); !opened) {
+            std::fprintf(stderr, "%s\n", opened.message.c_str());
+            DebugOutput::Write(opened.message);
+            ShutDown();
+            return 0;
+        }
+    }
+
+    // 5. The skin: plain files in "skin/" beside the program.
+    if (!m_options.programFolder.empty()) {
+        std::string folder = m_options.programFolder;
+        if (folder.back() != '/') folder += '/';
+        CPaintManagerUI::SetInstancePath(folder);
+    }
+    CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + "skin/");
+    if (!CResourceManager::GetInstance().LoadResource("res.xml")) {
+        DebugOutput::Write("res.xml cannot be read in " + CPaintManagerUI::GetResourcePath());
+    }
+    Reach(Stage::SkinLoaded);
+
+    // 6. The program's own controls, then the application messages.
+    GlobalControlRegistry::RegisterAll();
+    RegisterApplicationMessages();
+
+    // 7. The main window and its loop. A window that cannot be created (no
+    //    skin) would leave a loop that nothing ever ends: the program ends instead.
+    if (CreateMainWindow()) {
+        Reach(Stage::MainWindowCreated);
+        // A signal that came before the window could be told.
+        if (m_signals.Requested()) m_mainWnd->Close(0);
+        if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
+            const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
+            m_screenshotResult = written ? "written" : written.message;
+            if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
+            m_mainWnd->Close(0);
+        }
+        CPaintManagerUI::MessageLoop();
+        Reach(Stage::LoopEnded);
+    } else {
+        DebugOutput::Write("主窗口创建失败");
+        m_screenshotResult = "the main window could not be created";
+    }
+
+    ShutDown();
+    return 0;
+}
+
+bool CApplication::CreateMainWindow() {
+    m_mainWnd = std::make_unique<CMainWnd>(&m_bus);
+    if (m_mainWnd->Create(0, CMainWnd::kTitle, kWindowStyle, 0, 0, 0, kWindowWidth, kWindowHeight) == 0) {
+        m_mainWnd.reset();
+        return false;
+    }
+    m_mainWnd->CenterWindow();
+    return true;
+}
+
+void CApplication::ShutDown() {
+    if (m_mainWnd) {
+        // Ended without "exit" (a window still there): destroy it first.
+        if (m_mainWnd->GetHWND() != 0) m_mainWnd->DestroyWindow();
+        m_mainWnd.reset();
+        Reach(Stage::MainWindowDeleted);
+    }
+    m_signals.Stop();
+    sim::DemoDevices::UnplugAll();
+    CResourceManager::GetInstance().Release();
+    Reach(Stage::ResourcesReleased);
+    // The mutex holds a name on the bus: it goes first.
+    m_instance.Release();
+    Reach(Stage::InstanceReleased);
+    m_bus.Disconnect();
+    Reach(Stage::BusDisconnected);
+    UnloadFonts();
+    Reach(Stage::FontsUnloaded);
+}
+
+void CApplication::LoadFonts() {
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        m_fonts[i].Prepare(m_options.programFolder);
+        m_fonts[i].Load(PrivateFont::kProgramFonts[i]);
+    }
+}
+
+void CApplication::UnloadFonts() {
+    for (size_t i = m_fonts.size(); i-- > 0;) m_fonts[i].Unload();
+}
+
+}  // namespace p905

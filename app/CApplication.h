@@ -1,0 +1,91 @@
+// The program from start to end: private fonts, the desktop bus, the single
+// instance, the skin, the control registries and application messages, the
+// main window and its message loop, then everything undone in reverse with
+// the fonts last. Run returns 0 on every path.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/DesktopBus.h"
+#include "app/TerminationSignals.h"
+#include "platform/NamedMutex.h"
+#include "ui/render/PrivateFont.h"
+
+namespace p905 {
+
+class CDisplaySession;
+class CMainWnd;
+
+class CApplication {
+public:
+    // The moments of a run, in the order they happen.
+    enum class Stage {
+        FontsLoaded,
+        BusConnected,        // connected or not: the program runs without a bus
+        SecondInstance,      // another instance holds the single-instance mutex; it was told to come forward
+        FirstInstance,
+        SkinLoaded,
+        MainWindowCreated,   // created and centred; the loop starts next
+        LoopEnded,
+        MainWindowDeleted,
+        ResourcesReleased,
+        InstanceReleased,
+        BusDisconnected,
+        FontsUnloaded,
+    };
+
+    struct Options {
+        // The folder that holds "skin/" and "Font/"; empty: the program's own folder.
+        std::string programFolder;
+        // How the windows are shown: the real display, or a screenshot of the
+        // main window at start written to a PNG file (the run then ends as
+        // through "exit"). Null: no display is opened (tests).
+        CDisplaySession* display = nullptr;
+        // SIGINT, SIGTERM and SIGHUP close the main window (the program must
+        // have called TerminationSignals::Block() on its first thread).
+        bool watchSignals = false;
+        // Told of every stage as it is reached (tests).
+        std::function<void(Stage, CApplication&)> observer;
+    };
+
+    static constexpr const char* kInstanceMutexName = "P905-DAL";
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 572;
+    // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+    static constexpr uint32_t kWindowStyle = 0x96CA0000;
+
+    CApplication();
+    explicit CApplication(Options options);
+    ~CApplication();
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    int Run();
+
+    DesktopBus& Bus() { return m_bus; }
+    NamedMutex& InstanceMutex() { return m_instance; }
+    CMainWnd* MainWindow() { return m_mainWnd.get(); }
+    const std::array<PrivateFont, 4>& Fonts() const { return m_fonts; }
+    // What became of the screenshot: empty, "written", or the reason it was not.
+    const std::string& ScreenshotResult() const { return m_screenshotResult; }
+
+private:
+    void Reach(Stage stage);
+    void LoadFonts();
+    void UnloadFonts();
+    bool CreateMainWindow();
+    void ShutDown();
+
+    Options m_options;
+    std::array<PrivateFont, 4> m_fonts;
+    DesktopBus m_bus;
+    NamedMutex m_instance;
+    std::unique_ptr<CMainWnd> m_mainWnd;
+    TerminationSignals m_signals;
+    std::string m_screenshotResult;
+};
+
+}  // namespace p905

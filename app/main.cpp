@@ -1,0 +1,17 @@
+// P905-DAL: the configuration utility's entry point. It takes no command line
+// of its own; "--screenshot FILE" writes the main window at start to a PNG
+// file without a display and ends.
+#include "app/CApplication.h"
+#include "app/TerminationSignals.h"
+#include "ui/backend/CDisplaySession.h"
+
+int main(int argc, char** argv) {
+    p905::TerminationSignals::Block();
+    p905::CDisplaySession display;
+    display.ParseCommandLine(argc, argv);
+    p905::CApplication::Options options;
+    options.display = &display;
+    options.watchSignals = true;
+    p905::CApplication application(std::move(options));
+    return application.Run();
+}

@@ -1,0 +1,467 @@
+#include "ui/backend/CSdlDisplay.h"
+
+#include <SDL.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/DebugOutput.h"
+#include "ui/backend/CComboDropWnd.h"
+#include "ui/controls/CComboUI.h"
+#include "ui/core/CControlUI.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/UIMessages.h"
+#include "ui/render/CWindowPainter.h"
+#include "ui/window/WindowImplBase.h"
+#include "ui/window/WindowStyles.h"
+
+namespace p905 {
+
+// Opens the drop-down popup of a combo of the window when it drops.
+class CDropDownWatcher : public INotifyUI {
+public:
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType != DUI_MSGTYPE_DROPDOWN) return;
+        if (auto* combo = dynamic_cast<CComboUI*>(msg.pSender); combo != nullptr) CComboDropWnd::Open(combo);
+    }
+};
+
+struct CSdlDisplay::Native {
+    SDL_Window* window = nullptr;
+    CDropDownWatcher dropDowns;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    CDuiSize textureSize;
+    std::unique_ptr<CWindowPainter> painter;
+    CPaintManagerUI* manager = nullptr;
+    CDuiRect appliedRect;  // the rectangle last given to SDL
+    std::string title;
+    bool shown = false;
+    bool mouseInside = false;
+
+    ~Native() {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+};
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+uint16_t KeyState() {
+    uint16_t state = 0;
+    uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) state |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) state |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) state |= MK_MBUTTON;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) state |= MK_SHIFT;
+    if (mod & KMOD_CTRL) state |= MK_CONTROL;
+    return state;
+}
+
+// Virtual-key code of an SDL key; 0 for keys the controls never look at.
+uint32_t VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint32_t>(0x70 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_SPACE: return 0x20;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT:
+        case SDLK_RALT: return 0x12;
+        default: return 0;
+    }
+}
+
+// Decodes UTF-8 text input into code points.
+template <typename Sink>
+void ForEachCodePoint(const char* text, Sink&& sink) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char32_t cp = 0;
+        int extra = 0;
+        if (*p < 0x80) cp = *p;
+        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
+        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
+        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
+        else { ++p; continue; }
+        ++p;
+        bool valid = true;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) { valid = false; break; }
+            cp = (cp << 6) | (*p & 0x3F);
+        }
+        if (valid) sink(cp);
+    }
+}
+
+}  // namespace
+
+CSdlDisplay::CSdlDisplay() = default;
+
+CSdlDisplay::~CSdlDisplay() {
+    Close();
+}
+
+bool CSdlDisplay::HasDisplayEnvironment() {
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
+
+Result CSdlDisplay::Open() {
+    if (m_open) return Result::Ok();
+    if (!HasDisplayEnvironment()) return Result::Fail(1, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Result::Fail(2, std::string("the display cannot be opened: ") + SDL_GetError());
+    }
+    m_wakeEvent = SDL_RegisterEvents(1);
+    m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    m_ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+    m_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+        CWindowWnd::SetDisplayBounds({bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+    }
+    SDL_StartTextInput();
+    m_open = true;
+    const uint32_t wakeEvent = m_wakeEvent;
+    SetThreadEventSource([this](uint32_t timeoutMs) { Wait(timeoutMs); },
+                         [wakeEvent] {
+                             SDL_Event event{};
+                             event.type = wakeEvent;
+                             SDL_PushEvent(&event);
+                         });
+    return Result::Ok();
+}
+
+void CSdlDisplay::Close() {
+    if (!m_open) return;
+    SetThreadEventSource({}, {});
+    for (auto& [handle, native] : m_natives) {
+        if (CWindowWnd::FromHandle(handle) != nullptr && native->manager != nullptr) {
+            native->manager->RemoveNotifier(&native->dropDowns);
+        }
+    }
+    m_natives.clear();
+    for (SDL_Cursor* cursor : {m_arrow, m_ibeam, m_hand}) {
+        if (cursor != nullptr) SDL_FreeCursor(cursor);
+    }
+    m_arrow = m_ibeam = m_hand = m_current = nullptr;
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_open = false;
+}
+
+SDL_Window* CSdlDisplay::NativeWindow(WindowHandle window) const {
+    auto it = m_natives.find(window);
+    return it == m_natives.end() ? nullptr : it->second->window;
+}
+
+void CSdlDisplay::Wait(uint32_t timeoutMs) {
+    Refresh();
+    SDL_Event event;
+    int got = 0;
+    if (timeoutMs == 0xFFFFFFFFu) got = SDL_WaitEvent(&event);
+    else got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
+    if (got == 0) return;
+    Handle(event);
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+}
+
+void CSdlDisplay::Refresh() {
+    if (!m_open) return;
+    Reconcile();
+    for (auto& [handle, native] : m_natives) {
+        CWindowWnd* window = CWindowWnd::FromHandle(handle);
+        if (window == nullptr || !native->shown) continue;
+        Present(*native, *window, *native->manager);
+    }
+}
+
+void CSdlDisplay::Reconcile() {
+    std::map<WindowHandle, CWindowWnd*> live;
+    for (CWindowWnd* window : CWindowWnd::AllWindows()) {
+        if (window->GetHWND() != 0 && dynamic_cast<WindowImplBase*>(window) != nullptr) live[window->GetHWND()] = window;
+    }
+    for (auto it = m_natives.begin(); it != m_natives.end();) {
+        if (live.count(it->first) == 0) it = m_natives.erase(it);
+        else ++it;
+    }
+    for (auto& [handle, window] : live) {
+        auto* skinned = dynamic_cast<WindowImplBase*>(window);
+        const bool wantShown = window->IsWindowVisible() && !window->IsIconic();
+        auto it = m_natives.find(handle);
+        if (!wantShown && it == m_natives.end()) continue;
+        const CDuiRect rc = window->GetWindowRect();
+        if (it == m_natives.end()) {
+            if (rc.IsEmpty()) continue;
+            auto native = std::make_unique<Native>();
+            const bool framed = (window->GetStyle() & WS_CAPTION) == WS_CAPTION;
+            uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (!framed) flags |= SDL_WINDOW_BORDERLESS;
+            if (!framed && window->GetParent() != 0) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+            native->title = window->GetWindowText();
+            native->window = SDL_CreateWindow(native->title.c_str(), rc.left, rc.top, rc.GetWidth(), rc.GetHeight(), flags);
+            if (native->window == nullptr) {
+                DebugOutput::Write(std::string("SDL window cannot be created: ") + SDL_GetError());
+                continue;
+            }
+            native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_ACCELERATED);
+            if (native->renderer == nullptr) native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
+            if (native->renderer == nullptr) {
+                DebugOutput::Write(std::string("SDL renderer cannot be created: ") + SDL_GetError());
+                continue;
+            }
+            native->manager = &skinned->GetPaintManager();
+            native->manager->AddNotifier(&native->dropDowns);
+            native->painter = std::make_unique<CWindowPainter>(*native->manager);
+            native->appliedRect = rc;
+            it = m_natives.emplace(handle, std::move(native)).first;
+        }
+        Native& native = *it->second;
+        if (rc != native.appliedRect && !rc.IsEmpty()) {
+            if (rc.GetWidth() != native.appliedRect.GetWidth() || rc.GetHeight() != native.appliedRect.GetHeight()) {
+                SDL_SetWindowSize(native.window, rc.GetWidth(), rc.GetHeight());
+            }
+            if (rc.left != native.appliedRect.left || rc.top != native.appliedRect.top) {
+                SDL_SetWindowPosition(native.window, rc.left, rc.top);
+            }
+            native.appliedRect = rc;
+        }
+        if (std::string title = window->GetWindowText(); title != native.title) {
+            native.title = title;
+            SDL_SetWindowTitle(native.window, title.c_str());
+        }
+        if (wantShown && !native.shown) {
+            SDL_ShowWindow(native.window);
+            if ((window->GetExStyle() & WS_EX_NOACTIVATE) == 0) SDL_RaiseWindow(native.window);
+            native.shown = true;
+            native.manager->Invalidate();
+        } else if (!wantShown && native.shown) {
+            SDL_HideWindow(native.window);
+            native.shown = false;
+        }
+    }
+}
+
+void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& manager) {
+    if (manager.IsUpdateNeeded()) {
+        // Layout belongs to the window's own WM_PAINT handling.
+        window.PostMessage(WM_PAINT, 0, 0);
+        return;
+    }
+    CDuiRect dirty = native.painter->Paint();
+    cairo_surface_t* surface = native.painter->Surface();
+    if (surface == nullptr) return;
+    const CDuiSize size = native.painter->Size();
+    if (native.texture == nullptr || native.textureSize != size) {
+        if (native.texture != nullptr) SDL_DestroyTexture(native.texture);
+        native.texture = SDL_CreateTexture(native.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           size.cx, size.cy);
+        native.textureSize = size;
+        dirty = {0, 0, size.cx, size.cy};
+    }
+    if (native.texture == nullptr || dirty.IsEmpty()) return;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    SDL_Rect area{dirty.left, dirty.top, dirty.GetWidth(), dirty.GetHeight()};
+    SDL_UpdateTexture(native.texture, &area, data + static_cast<size_t>(dirty.top) * stride + 4u * dirty.left, stride);
+    SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(native.renderer);
+    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+    SDL_RenderPresent(native.renderer);
+    UpdateCursor(manager);
+    if (CControlUI* focus = manager.GetFocus(); focus != nullptr && focus->GetInterface("Edit") != nullptr) {
+        const CDuiRect& rc = focus->GetPos();
+        SDL_Rect input{rc.left, rc.top, rc.GetWidth(), rc.GetHeight()};
+        SDL_SetTextInputRect(&input);
+    }
+}
+
+void CSdlDisplay::UpdateCursor(CPaintManagerUI& manager) {
+    SDL_Cursor* wanted = m_arrow;
+    if (CControlUI* hover = manager.GetHover(); hover != nullptr && hover->IsEnabled()) {
+        if (hover->GetInterface("Edit") != nullptr) wanted = m_ibeam;
+    }
+    if (wanted != nullptr && wanted != m_current) {
+        SDL_SetCursor(wanted);
+        m_current = wanted;
+    }
+}
+
+CSdlDisplay::Native* CSdlDisplay::FindBySdlId(uint32_t id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    for (auto& [handle, native] : m_natives) {
+        if (native->window == window) return native.get();
+    }
+    return nullptr;
+}
+
+void CSdlDisplay::Handle(const SDL_Event& event) {
+    if (event.type == m_wakeEvent) return;
+    auto handleOf = [this](uint32_t windowId) -> WindowHandle {
+        Native* native = FindBySdlId(windowId);
+        if (native == nullptr) return 0;
+        for (auto& [handle, n] : m_natives) {
+            if (n.get() == native) return handle;
+        }
+        return 0;
+    };
+    switch (event.type) {
+        case SDL_WINDOWEVENT: {
+            WindowHandle hwnd = handleOf(event.window.windowID);
+            if (hwnd == 0) return;
+            Native& native = *m_natives[hwnd];
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (native.manager != nullptr) native.manager->Invalidate();
+                    if (native.texture != nullptr) {
+                        SDL_RenderClear(native.renderer);
+                        SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+                        SDL_RenderPresent(native.renderer);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    native.appliedRect = {event.window.data1, event.window.data2,
+                                          event.window.data1 + native.appliedRect.GetWidth(),
+                                          event.window.data2 + native.appliedRect.GetHeight()};
+                    if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
+                        window->SetWindowPos(HWND_TOP, event.window.data1, event.window.data2, -1, -1,
+                                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (native.appliedRect.GetWidth() != event.window.data1 ||
+                        native.appliedRect.GetHeight() != event.window.data2) {
+                        native.appliedRect.right = native.appliedRect.left + event.window.data1;
+                        native.appliedRect.bottom = native.appliedRect.top + event.window.data2;
+                        if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
+                            window->SetWindowPos(HWND_TOP, 0, 0, event.window.data1, event.window.data2,
+                                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                        }
+                    }
+                    break;
+                case SDL_WINDOWEVENT_ENTER:
+                    native.mouseInside = true;
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    native.mouseInside = false;
+                    PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    PostMessage(hwnd, WM_SETFOCUS, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    PostMessage(hwnd, WM_KILLFOCUS, 0, 0);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (WindowHandle hwnd = handleOf(event.motion.windowID); hwnd != 0) {
+                PostMessage(hwnd, WM_MOUSEMOVE, KeyState(), MakePointLParam(event.motion.x, event.motion.y));
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            WindowHandle hwnd = handleOf(event.button.windowID);
+            if (hwnd == 0) return;
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            uint32_t msg = 0;
+            switch (event.button.button) {
+                case SDL_BUTTON_LEFT: {
+                    CWindowWnd* window = CWindowWnd::FromHandle(hwnd);
+                    const bool dbl = down && event.button.clicks >= 2 && window != nullptr &&
+                                     (window->GetClassStyle() & CS_DBLCLKS) != 0;
+                    msg = dbl ? WM_LBUTTONDBLCLK : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+                    break;
+                }
+                case SDL_BUTTON_RIGHT: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+                case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+                default: return;
+            }
+            // The window keeps the mouse while a button is held (drags leave it).
+            SDL_CaptureMouse(down ? SDL_TRUE : SDL_FALSE);
+            PostMessage(hwnd, msg, KeyState(), MakePointLParam(event.button.x, event.button.y));
+            if (!down && event.button.button == SDL_BUTTON_RIGHT) {
+                PostMessage(hwnd, WM_CONTEXTMENU, hwnd, MakePointLParam(event.button.x, event.button.y));
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            WindowHandle hwnd = handleOf(event.wheel.windowID);
+            if (hwnd == 0) return;
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            int delta = event.wheel.y * 120;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+            if (delta == 0) return;
+            WParam wParam = (static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) | KeyState();
+            PostMessage(hwnd, WM_MOUSEWHEEL, wParam, MakePointLParam(x, y));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            WindowHandle hwnd = handleOf(event.key.windowID);
+            if (hwnd == 0) return;
+            uint32_t vk = VirtualKey(event.key.keysym.sym);
+            if (vk == 0) return;
+            const bool down = event.type == SDL_KEYDOWN;
+            PostMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+            // Backspace edits text as a character, as it does on other systems.
+            if (down && vk == VK_BACK) PostMessage(hwnd, WM_CHAR, VK_BACK, 1);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            WindowHandle hwnd = handleOf(event.text.windowID);
+            if (hwnd == 0) return;
+            ForEachCodePoint(event.text.text, [hwnd](char32_t cp) { PostMessage(hwnd, WM_CHAR, cp, 1); });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Result CSdlDisplay::SaveWindowPng(WindowHandle window, const std::string& path) {
+    auto it = m_natives.find(window);
+    if (it == m_natives.end() || it->second->painter == nullptr) return Result::Fail(1, "the window is not shown");
+    return it->second->painter->SavePng(path);
+}
+
+}  // namespace p905

@@ -1,0 +1,78 @@
+// The real display: one SDL window for every visible skinned window
+// (WindowImplBase) of the UI thread, kept in step with the window's
+// position, size, title and visibility. Mouse, wheel, keyboard and text
+// input (IME commits included) become the window messages the paint manager
+// takes; painting goes through the window's cairo surface into an SDL
+// texture, repainting only what the paint manager invalidated.
+//
+// Open() makes SDL do the waiting of the thread's message loop
+// (SetThreadEventSource), so window messages, timers and SDL events are
+// handled by one thread without polling. X11 and Wayland both work; under
+// Wayland SDL's native driver is preferred.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Result.h"
+#include "platform/WindowMessages.h"
+#include "ui/core/UIDefines.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace p905 {
+
+class CWindowPainter;
+class CWindowWnd;
+class CPaintManagerUI;
+
+class CSdlDisplay {
+public:
+    CSdlDisplay();
+    ~CSdlDisplay();
+    CSdlDisplay(const CSdlDisplay&) = delete;
+    CSdlDisplay& operator=(const CSdlDisplay&) = delete;
+
+    // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+    static bool HasDisplayEnvironment();
+
+    // Starts SDL video on the calling thread (which must run the windows'
+    // message loop) and takes over its waiting. Fails when no display opens.
+    Result Open();
+    void Close();
+    bool IsOpen() const { return m_open; }
+
+    // Brings the SDL windows in step and presents what changed; the loop's
+    // waiting does this by itself, tests and drivers may call it directly.
+    void Refresh();
+    // Writes what the window shows now to a PNG file.
+    Result SaveWindowPng(WindowHandle window, const std::string& path);
+    // The SDL window of a window, or null while it is not shown.
+    SDL_Window* NativeWindow(WindowHandle window) const;
+
+private:
+    struct Native;
+
+    void Wait(uint32_t timeoutMs);
+    void Handle(const SDL_Event& event);
+    void Reconcile();
+    void Present(Native& native, CWindowWnd& window, CPaintManagerUI& manager);
+    Native* FindBySdlId(uint32_t id);
+    void UpdateCursor(CPaintManagerUI& manager);
+
+    bool m_open = false;
+    uint32_t m_wakeEvent = 0;
+    std::map<WindowHandle, std::unique_ptr<Native>> m_natives;
+    SDL_Cursor* m_arrow = nullptr;
+    SDL_Cursor* m_ibeam = nullptr;
+    SDL_Cursor* m_hand = nullptr;
+    SDL_Cursor* m_current = nullptr;
+};
+
+}  // namespace p905
