@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -31,6 +32,17 @@ bool WriteFully(int fd, std::string_view chunk) {
         chunk.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+// The process's file-creation mask, read without changing it (umask() would
+// change it for every thread for a moment); 022 when it cannot be read.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -68,9 +80,10 @@ Result AtomicFile::WriteWith(const std::string& path, const Producer& producer) 
     if (!produced) return abandon(kProducerFailed, "writing " + path + " was abandoned");
     if (::fsync(fd) != 0) return abandon(kSyncFailed, "cannot sync " + path + ": " + std::strerror(errno));
 
-    // Keep the permissions an existing file had (mkstemps creates 0600).
+    // Keep the permissions an existing file had; a new file gets those of any
+    // newly created file (mkstemps creates 0600).
     struct stat existing {};
-    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask()));
     ::close(fd);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const std::string why = "cannot replace " + path + ": " + std::strerror(errno);

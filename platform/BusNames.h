@@ -1,4 +1,4 @@
-// Names this program uses on the D-Bus session bus (docs/bus.md describes
+// Names this program uses on the D-Bus session bus (docs/dbus.md describes
 // them for authors of cooperating programs). Pure functions.
 //
 //   window      io.p905.DAL.Window.C<class>.T<title>   object /io/p905/DAL/Window/C<class>/T<title>

@@ -4,7 +4,7 @@
 // (FindWindow) and gives them window handles whose messages travel over the
 // bus (SendMessage, PostMessage, WM_COPYDATA), sends and receives broadcasts
 // of registered messages, and owns or looks for named mutexes (bus names).
-// BusNames.h fixes the names; docs/bus.md shows them with busctl.
+// BusNames.h fixes the names; docs/dbus.md shows them with busctl.
 //
 // One thread per connection owns the sd-bus connection. Nothing from the bus
 // runs on it beyond decoding: a call for a published window is handed to the

@@ -23,14 +23,13 @@ Event::Event(bool manualReset, bool initiallySet) : manualReset_(manualReset), s
 
 Event::~Event() = default;
 
+// The waiters are poked under the event's lock: a waiter leaves only through
+// RemoveWaiter, which takes that lock, so none is poked after it has gone.
+// (A waiter never holds its own lock while taking an event's.)
 void Event::Set() {
-    std::vector<Waiter*> toPoke;
-    {
-        std::lock_guard lock(mutex_);
-        signalled_ = true;
-        toPoke = waiters_;
-    }
-    for (Waiter* waiter : toPoke) waiter->Poke();
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+    for (Waiter* waiter : waiters_) waiter->Poke();
 }
 
 void Event::Reset() {

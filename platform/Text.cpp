@@ -77,13 +77,36 @@ char32_t DecodeUtf16(std::u16string_view text, size_t& i) {
     return unit;
 }
 
-// Simple case folding through the C library's Unicode tables (C.UTF-8 locale);
-// ASCII alone when that locale is missing.
+// Letters whose simple case folding is not their lowercase mapping: variant
+// forms fold to the ordinary letter (final sigma to sigma, long s to s, ...),
+// and dotted capital I has no simple folding at all.
+struct FoldException {
+    char32_t from;
+    char32_t to;
+};
+constexpr FoldException kFoldExceptions[] = {
+    {0x00B5, 0x03BC}, {0x0130, 0x0130}, {0x017F, 0x0073}, {0x0345, 0x03B9}, {0x03C2, 0x03C3},
+    {0x03D0, 0x03B2}, {0x03D1, 0x03B8}, {0x03D5, 0x03C6}, {0x03D6, 0x03C0}, {0x03F0, 0x03BA},
+    {0x03F1, 0x03C1}, {0x03F5, 0x03B5}, {0x1C80, 0x0432}, {0x1C81, 0x0434}, {0x1C82, 0x043E},
+    {0x1C83, 0x0441}, {0x1C84, 0x0442}, {0x1C85, 0x0442}, {0x1C86, 0x044A}, {0x1C87, 0x0463},
+    {0x1C88, 0xA64B}, {0x1E9B, 0x1E61}, {0x1FBE, 0x03B9}, {0x1FD3, 0x0390}, {0x1FE3, 0x03B0},
+    {0xFB05, 0xFB06},
+};
+
+// Simple case folding: the C library's lowercase mapping (C.UTF-8 locale)
+// corrected where folding differs; ASCII alone when that locale is missing.
 char32_t FoldCodePoint(char32_t cp) {
     static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
     if (utf8Locale == static_cast<locale_t>(nullptr)) return cp;
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8Locale));
+    for (const FoldException& exception : kFoldExceptions) {
+        if (exception.from == cp) return exception.to;
+    }
+    const auto lower = static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8Locale));
+    // Cherokee folds to its capital letters, the reverse of its lowercase mapping.
+    if (lower >= 0xAB70 && lower <= 0xABBF) return lower - 0xAB70 + 0x13A0;
+    if (lower >= 0x13F8 && lower <= 0x13FD) return lower - 8;
+    return lower;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // with the real program as a second process, on a private session bus and a
 // private runtime folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/CApplication.h"
+#include "app/TerminationSignals.h"
 #include "platform/AppMessages.h"
 #include "platform/NamedMutex.h"
 #include "shell/CMainWnd.h"
@@ -29,8 +32,8 @@ public:
     void Update(const TrayState&) override {}
 };
 
-// Closes the main window when nothing else did within the bound, so that a
-// failing test ends instead of waiting for ever.
+// Closes the main window (or, with none, ends the loop) when nothing else did
+// within the bound, so that a failing test ends instead of waiting for ever.
 class Watchdog : public IMessageTarget {
 public:
     explicit Watchdog(uint32_t boundMs) : m_handle(CreateWindowHandle(this)) { SetTimer(m_handle, 1, boundMs); }
@@ -39,6 +42,7 @@ public:
         if (msg == WM_TIMER) {
             fired = true;
             if (WindowHandle main = CMainWnd::MainWindowHandle(); main != 0) PostMessage(main, WM_CLOSE, 0, 0);
+            else PostQuitMessage(0);
         }
         return 0;
     }
@@ -203,6 +207,60 @@ TEST_F(ApplicationTest, InstanceHeldElsewhereEndsTheStartWithoutAWindow) {
     EXPECT_TRUE(other.IsHeld());
 }
 
+TEST_F(ApplicationTest, WithoutASkinTheStartEndsInOrderInsteadOfWaiting) {
+    // No "skin" folder beside the program: no main window, so no loop that
+    // nothing would ever end; everything started is undone and the code is 0.
+    std::vector<Stage> stages;
+    CApplication::Options options;
+    options.programFolder = program.Path();
+    options.observer = [&](Stage stage, CApplication&) { stages.push_back(stage); };
+    CApplication app(options);
+    Watchdog watchdog(20000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(stages, (std::vector<Stage>{Stage::FontsLoaded, Stage::BusConnected, Stage::FirstInstance,
+                                          Stage::SkinLoaded, Stage::ResourcesReleased, Stage::InstanceReleased,
+                                          Stage::BusDisconnected, Stage::FontsUnloaded}));
+    EXPECT_FALSE(NamedMutex::Exists(CApplication::kInstanceMutexName, nullptr));
+    EXPECT_EQ(CMainWnd::MainWindowHandle(), 0u);
+    // The half-made window's destruction asked for a quit: take it here.
+    if (IsQuitPending()) RunMessageLoop();
+}
+
+// SIGTERM (and SIGINT, SIGHUP) end the program through the main window, as
+// "exit" does, whether it comes while the loop runs or before the window exists.
+TEST_F(ApplicationTest, TerminationSignalEndsTheRunInOrder) {
+    // This thread and every thread made from now on; children spawned later
+    // would inherit the mask, so it is restored at the end.
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    struct RestoreMask {
+        sigset_t mask;
+        ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{before};
+    TerminationSignals::Block();
+    for (const Stage signalAt : {Stage::MainWindowCreated, Stage::FirstInstance}) {
+        std::vector<Stage> stages;
+        CApplication::Options options;
+        options.programFolder = program.Path();
+        options.watchSignals = true;
+        options.observer = [&](Stage stage, CApplication&) {
+            stages.push_back(stage);
+            if (stage == signalAt) kill(getpid(), SIGTERM);
+        };
+        if (!std::filesystem::exists(program.File("skin"))) ProgramFolder(false);
+        CApplication app(options);
+        Watchdog watchdog(20000);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(stages, (std::vector<Stage>{Stage::FontsLoaded, Stage::BusConnected, Stage::FirstInstance,
+                                              Stage::SkinLoaded, Stage::MainWindowCreated, Stage::LoopEnded,
+                                              Stage::MainWindowDeleted, Stage::ResourcesReleased,
+                                              Stage::InstanceReleased, Stage::BusDisconnected,
+                                              Stage::FontsUnloaded}));
+    }
+}
+
 TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {
     test::PrivateBusDaemon bus;
     test::TempFolder runtime;
@@ -216,9 +274,15 @@ TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {
     EXPECT_EQ(program.WaitExit(60000), std::optional<int>(0));
     ASSERT_TRUE(std::filesystem::exists(png));
     std::ifstream file(png, std::ios::binary);
-    char header[8] = {};
-    file.read(header, sizeof header);
-    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    // The image header: the window's 800 x 572 client area.
+    auto bigEndian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 800);
+    EXPECT_EQ(bigEndian(20), 572);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "support/TempFolder.h"
 
@@ -44,6 +47,26 @@ TEST(AtomicFileTest, WriteIntoMissingFolderFailsWithoutCreatingAnything) {
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.message.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+}
+
+TEST(AtomicFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+    test::TempFolder folder;
+    struct Case {
+        mode_t umask;
+        mode_t expected;
+    } const cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        ::umask(c.umask);
+        const std::string path = folder.File("new" + std::to_string(c.umask));
+        ASSERT_TRUE(AtomicFile::Write(path, "x").ok());
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(c.expected)) << c.umask;
+    }
+    ::umask(022);
+    const std::string kept = folder.File("new63");  // made under umask 077
+    ASSERT_TRUE(AtomicFile::Write(kept, "y").ok());
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0600));
+    ::umask(saved);
 }
 
 }  // namespace

@@ -87,6 +87,25 @@ TEST(EventTest, OneAutoResetSignalReleasesExactlyOneOfTwoWaiters) {
     EXPECT_EQ(released.load(), 1);
 }
 
+// A waiter that leaves (its wait satisfied) while a Set is still waking the
+// waiters it saw must not be touched after it has gone. The window is narrow:
+// this runs it many times, and ThreadSanitizer or ASan report the stale access.
+TEST(EventTest, SetRacingAWaiterThatLeavesNeverTouchesItAfterwards) {
+    Event shared(false);
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        while (!done.load()) shared.Set();
+    });
+    int woken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Event own(false);
+        woken += Event::WaitAny({&own, &shared}, 1000) == 1;
+    }
+    done = true;
+    setter.join();
+    EXPECT_EQ(woken, 20000);
+}
+
 TEST(CriticalSectionTest, SameThreadMayEnterAgainOtherThreadWaits) {
     CriticalSection section;
     CriticalSection::Guard outer(section);

@@ -52,6 +52,13 @@ TEST(TextTest, ComparesIgnoringCase) {
     EXPECT_TRUE(Text::EqualsIgnoreCase("CircleProgress", "circleprogress"));
     EXPECT_TRUE(Text::EqualsIgnoreCase("ÄRGER", "ärger"));
     EXPECT_TRUE(Text::EqualsIgnoreCase(u"ΣΊΣΥΦΟΣ", u"σίσυφοσ"));
+    // Folding, not lowercasing: variant letters meet their ordinary form.
+    EXPECT_TRUE(Text::EqualsIgnoreCase("ΣΊΣΥΦΟΣ", "σίσυφος"));  // final sigma
+    EXPECT_TRUE(Text::EqualsIgnoreCase("µ", "Μ"));               // micro sign, Greek capital mu
+    EXPECT_TRUE(Text::EqualsIgnoreCase("ſ", "S"));               // long s
+    EXPECT_TRUE(Text::EqualsIgnoreCase("ẞ", "ß"));
+    EXPECT_FALSE(Text::EqualsIgnoreCase("İ", "i")) << "dotted capital I has only a full folding";
+    EXPECT_EQ(Text::FoldCase("Ꭰꭰᏸ"), "ᎠᎠᏰ") << "Cherokee folds to its capitals";
     EXPECT_FALSE(Text::EqualsIgnoreCase("key_1", "key_10"));
     EXPECT_TRUE(Text::StartsWithIgnoreCase("DPI_Slider_3", "dpi_slider_"));
     EXPECT_FALSE(Text::StartsWithIgnoreCase("DPI", "dpi_slider_"));

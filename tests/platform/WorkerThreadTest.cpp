@@ -31,8 +31,10 @@ TEST(WorkerThreadTest, SlowThreadIsReportedAsTimedOutAndStillJoined) {
         release.Wait(kInfinite);  // ignores its exit event on purpose
         finished = true;
     }));
+    // Released long after the stop has begun and its 20 ms bound has run out.
     std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        worker.ExitEvent().Wait(kInfinite);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         release.Set();
     });
     DebugOutput::Capture capture;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/AppMessages.h"
 #include "platform/MessageClock.h"
@@ -168,6 +169,31 @@ TEST_F(MainWndTest, OtherMenuItemsLeaveTheWindowAlone) {
     PumpPendingMessages();
     EXPECT_NE(window->GetHWND(), 0u);
     EXPECT_FALSE(IsQuitPending());
+}
+
+TEST_F(MainWndTest, ShippedMenusHoldEveryItemTheirOwnersHandle) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> items;
+    };
+    const Case cases[] = {
+        {"menu.xml", {"setwnd_menu", "about_menu", "exit"}},
+        {"XML\\Menus\\macro_action_menu.xml",
+         {"macro_action_edit", "redio_previous_record_time", "redio_previous_constant_time",
+          "redio_previous_ignore_time", "redio_later_record_time", "redio_later_constant_time",
+          "redio_later_ignore_time", "left_down", "left_up", "left_click", "middle_down", "middle_up",
+          "middle_click", "right_down", "right_up", "right_click", "forward_down", "forward_up", "forward_click",
+          "back_down", "back_up", "back_click"}},
+    };
+    for (const Case& c : cases) {
+        CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, c.file, {100, 100}, &window->GetPaintManager());
+        ASSERT_NE(menu, nullptr) << c.file;
+        for (const char* item : c.items) {
+            EXPECT_NE(menu->GetPaintManager().FindControl(item), nullptr) << c.file << ": " << item;
+        }
+        CMenuWnd::CloseAll();
+        PumpPendingMessages();
+    }
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(BuilderTest, NameKnownOnlyToTheCallbackBuildsNothingWithoutIt) {
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->GetCount(), 1);  // the unknown element is skipped with its children
     EXPECT_EQ(layout->GetItemAt(0)->GetName(), "after");
+    EXPECT_EQ(builder.GetSkippedElements(), (std::vector<std::string>{"TorvaneMouseDevice"}));
     delete root;
 }
 
@@ -156,6 +157,16 @@ TEST_F(BuilderTest, IncludeBuildsAnotherFileInPlace) {
     auto* layout = static_cast<CContainerUI*>(root);
     ASSERT_EQ(layout->GetCount(), 2);
     EXPECT_EQ(layout->GetItemAt(0)->GetName(), "included");
+}
+
+TEST_F(BuilderTest, SkinThatIncludesItselfEndsWithABoundedTree) {
+    // Each level includes itself a hundred times: without bounds this never ends.
+    WriteFile("loop.xml", R"(<Window><VerticalLayout><Label/><Include source="loop.xml" count="100"/></VerticalLayout></Window>)");
+    CControlUI* root = window.Build("loop.xml");
+    ASSERT_NE(root, nullptr);
+    const size_t labels = window.Manager().FindSubControlsByClass(root, "LabelUI").size();
+    EXPECT_GT(labels, 1u);  // the includes were followed
+    EXPECT_LE(labels, 100000u);  // the most controls one build makes
 }
 
 TEST_F(BuilderTest, SkinsThatCannotBeBuiltGiveNull) {

@@ -263,11 +263,25 @@ TEST_F(ControlsTest, ColorPaletteReportsPicksButNotSetSelectColor) {
     EXPECT_EQ(palette->GetSelectColor(), 0xFF00FF00u);
     EXPECT_EQ(spy.Count("colorchanged"), 0);
     ASSERT_TRUE(driver.PickColor("pal", 0xFFFF0000));
-    EXPECT_GE(spy.Count("colorchanged", "pal"), 1);
+    EXPECT_EQ(spy.Count("colorchanged", "pal"), 1);  // same brightness as green: the field alone
     uint32_t picked = palette->GetSelectColor();
     EXPECT_GE((picked >> 16) & 0xFF, 0xF0u);  // red, within a pixel's worth
     EXPECT_LE((picked >> 8) & 0xFF, 0x08u);
     EXPECT_LE(picked & 0xFF, 0x08u);
+}
+
+TEST_F(ControlsTest, RightClickRaisesMenuOnlyWhereTheContextMenuIsUsed) {
+    ASSERT_NE(Build(R"(<Label name="item" height="30" menu="true"/><Label name="plain" height="30"/>)"), nullptr);
+    ASSERT_TRUE(driver.RightClick("item"));
+    ASSERT_EQ(spy.Count("menu"), 1);
+    const RecordedNotify& menu = spy.All().back();
+    EXPECT_EQ(menu.sender, "item");
+    // The point of the click comes with it.
+    const CDuiPoint at = Find<CControlUI>("item")->GetPos().Center();
+    EXPECT_EQ(menu.wParam, static_cast<uintptr_t>(at.x));
+    EXPECT_EQ(menu.lParam, at.y);
+    ASSERT_TRUE(driver.RightClick("plain"));
+    EXPECT_EQ(spy.Count("menu"), 1);
 }
 
 }  // namespace

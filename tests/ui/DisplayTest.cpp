@@ -97,10 +97,11 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
     {
         std::ofstream out(script);
         out << "set -u\n"
-            // Under AddressSanitizer the X client libraries leave blocks that the
-            // leak checker cannot trace to a caller; leaks of the drawing code
-            // itself are checked by the headless runs.
-            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 150 \"" << kDemo << "\" --shot-after-click \"" << shot << "\" > \"" << log << "\" 2>&1 &\n"
+            // The display libraries SDL loads and unloads at run time keep a few
+            // one-time allocations that the leak checker can no longer name once
+            // unloaded; every other test keeps leak checking.
+            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 150 \"" << kDemo << "\" --shot-after-click \""
+            << shot << "\" > \"" << log << "\" 2>&1 &\n"
             << "pid=$!\n"
             << "wid=$(timeout 120 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
             << "[ -n \"$wid\" ] || { echo 'no window'; kill $pid; exit 10; }\n"

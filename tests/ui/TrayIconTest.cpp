@@ -150,6 +150,26 @@ TEST(StatusNotifierItemTest, AppearsOnTheSessionBusAndTurnsCallsIntoClicks) {
     EXPECT_STREQ(title, "P905-DAL");
     free(title);
 
+    // The icon itself travels as pixels: no icon theme knows the program.
+    sd_bus_message* pixmap = nullptr;
+    ASSERT_GE(sd_bus_get_property(watcher.Bus(), item.c_str(), CStatusNotifierItem::kObjectPath,
+                                  CStatusNotifierItem::kInterface, "IconPixmap", nullptr, &pixmap, "a(iiay)"),
+              0);
+    int width = 0;
+    int height = 0;
+    const void* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_GE(sd_bus_message_enter_container(pixmap, 'a', "(iiay)"), 0);
+    ASSERT_GT(sd_bus_message_enter_container(pixmap, 'r', "iiay"), 0);
+    ASSERT_GE(sd_bus_message_read(pixmap, "ii", &width, &height), 0);
+    ASSERT_GE(sd_bus_message_read_array(pixmap, 'y', &bytes, &size), 0);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(size, static_cast<size_t>(width) * height * 4);
+    // ARGB: the middle of the icon is opaque.
+    const auto* argb = static_cast<const uint8_t*>(bytes);
+    EXPECT_EQ(argb[(static_cast<size_t>(height / 2) * width + width / 2) * 4], 0xFF);
+    sd_bus_message_unref(pixmap);
+
     for (const char* method : {"Activate", "ContextMenu"}) {
         sd_bus_error error = SD_BUS_ERROR_NULL;
         EXPECT_GE(sd_bus_call_method(watcher.Bus(), item.c_str(), CStatusNotifierItem::kObjectPath,

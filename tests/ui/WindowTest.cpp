@@ -98,6 +98,8 @@ TEST(WindowTest, HiddenWindowInitialisesAndRunsTimers) {
     MessageClock::ManualScope clock(0);
     TestBox box;
     ASSERT_NE(box.Create(0, "hidden", WS_POPUP, 0), 0u);
+    // "windowinit" comes with the first paint, after whatever the creator sets up.
+    EXPECT_EQ(box.windowInits, 0);
     PumpPendingMessages();
     EXPECT_EQ(box.windowInits, 1);
     EXPECT_FALSE(box.IsWindowVisible());

@@ -14,7 +14,6 @@
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/UIMessages.h"
 #include "ui/render/CWindowPainter.h"
-#include "ui/render/ThirdPartyLeaks.h"
 #include "ui/window/WindowImplBase.h"
 #include "ui/window/WindowStyles.h"
 
@@ -135,7 +134,6 @@ bool CSdlDisplay::HasDisplayEnvironment() {
 
 Result CSdlDisplay::Open() {
     if (m_open) return Result::Ok();
-    ThirdPartyLeaks::Register();
     if (!HasDisplayEnvironment()) return Result::Fail(1, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
     // Termination signals stay the program's own (SDL would turn them into a

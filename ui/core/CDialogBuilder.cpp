@@ -90,7 +90,8 @@ bool ReadSkin(std::string_view xml, std::string& content) {
 
 class TreeParser {
 public:
-    TreeParser(IDialogBuilderCallback* callback, CPaintManagerUI* manager) : m_callback(callback), m_manager(manager) {}
+    TreeParser(IDialogBuilderCallback* callback, CPaintManagerUI* manager, std::vector<std::string>* skipped)
+        : m_callback(callback), m_manager(manager), m_skipped(skipped) {}
 
     // Window-level elements (fonts, defaults, styles) and the window's own attributes.
     void ParseWindow(const pugi::xml_node& root) {
@@ -139,7 +140,10 @@ public:
             if (IsNonControlElement(name)) continue;
             if (m_controls >= kMaxControls) return first;
             CControlUI* control = CreateControl(name);
-            if (control == nullptr) continue;  // unknown: skipped with its children
+            if (control == nullptr) {  // unknown: skipped with its children
+                if (m_skipped->size() < 1000) m_skipped->emplace_back(name);
+                continue;
+            }
             ++m_controls;
             if (m_manager != nullptr) {
                 control->SetManager(m_manager, nullptr, false);
@@ -190,6 +194,7 @@ private:
 
     IDialogBuilderCallback* m_callback;
     CPaintManagerUI* m_manager;
+    std::vector<std::string>* m_skipped;
     int m_controls = 0;
     int m_includes = 0;
 };
@@ -235,7 +240,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
         m_lastError = "skin has no root element";
         return nullptr;
     }
-    TreeParser parser(callback, manager);
+    m_skipped.clear();
+    TreeParser parser(callback, manager, &m_skipped);
     parser.ParseWindow(root);
     CControlUI* built = parser.Parse(root, parent, 0, 0);
     if (built == nullptr) m_lastError = "skin holds no control";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/core/UIDefines.h"
 
@@ -36,6 +37,8 @@ public:
                        CControlUI* parent = nullptr);
 
     std::string GetLastError() const { return m_lastError; }
+    // Element names the last build skipped because nothing knew them (for skin checks).
+    const std::vector<std::string>& GetSkippedElements() const { return m_skipped; }
 
     // A new stock control for an element name ("Button", "VerticalLayout"; any case), or null.
     static CControlUI* CreateStockControl(std::string_view name);
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<Document> m_document;
     std::string m_lastError;
+    std::vector<std::string> m_skipped;
 };
 
 }  // namespace p905

@@ -250,7 +250,9 @@ void CPaintManagerUI::SetClientSize(int cx, int cy) {
     m_szClient = {std::max(0, cx), std::max(0, cy)};
     m_bClientSizeSet = true;
     m_bUpdateNeeded = true;
-    if (m_pRoot != nullptr) {
+    // Before the first layout (a window being created) the size waits for it,
+    // so that "windowinit" comes with the first paint, after the creator's setup.
+    if (m_pRoot != nullptr && !m_bFirstLayout) {
         UpdateLayout();
         SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWSIZE);
     }

@@ -92,7 +92,8 @@ public:
     CDuiSize GetInitSize() const;
     void SetInitSize(int cx, int cy);
     CDuiSize GetClientSize() const;
-    // The window's client area changed: relayout and "windowsize" for the root.
+    // The window's client area changed: relayout and "windowsize" for the root
+    // (once the first layout was made).
     void SetClientSize(int cx, int cy);
     // Window attributes from a skin's root element that the window takes later.
     void SetWindowAttribute(std::string_view name, std::string_view value);

@@ -14,7 +14,6 @@
 #include "ui/core/CResourceManager.h"
 #include "ui/render/CImageAttribute.h"
 #include "ui/render/CImageCache.h"
-#include "ui/render/ThirdPartyLeaks.h"
 
 namespace p905 {
 
@@ -39,7 +38,6 @@ bool Contains(std::string_view text, std::string_view part) {
 
 CCairoRenderContext::CCairoRenderContext(cairo_t* cr, const CPaintManagerUI* manager)
     : m_cr(cr), m_manager(manager) {
-    ThirdPartyLeaks::Register();
     cairo_save(m_cr);
 }
 

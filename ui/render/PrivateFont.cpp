@@ -10,7 +10,6 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
-#include "ui/render/ThirdPartyLeaks.h"
 
 namespace p905 {
 
@@ -34,7 +33,6 @@ void PrivateFont::Prepare(std::string_view folder) {
 
 bool PrivateFont::Load(std::string_view relativePath) {
     if (m_loaded) return true;
-    ThirdPartyLeaks::Register();
     m_path = Folders::Join(m_path, relativePath);
     if (!Readable(m_path)) {
         DebugOutput::Write("字体文件不存在: " + m_path);

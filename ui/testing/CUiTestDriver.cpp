@@ -162,10 +162,13 @@ bool CUiTestDriver::PickColor(std::string_view paletteName, uint32_t argb) {
     auto* palette = dynamic_cast<CColorPaletteUI*>(m_manager.FindControl(paletteName));
     CDuiPoint centre;
     if (palette == nullptr || !palette->IsEnabled() || !ClickablePoint(palette, centre)) return false;
+    // The bar only when the brightness must change; then the field.
+    if (!(palette->BarPointFor(argb) == palette->BarPointFor(palette->GetSelectColor()))) {
+        CDuiPoint bar = palette->BarPointFor(argb);
+        MouseDownUp(bar, bar);
+    }
     CDuiPoint field = palette->FieldPointFor(argb);
     MouseDownUp(field, field);
-    CDuiPoint bar = palette->BarPointFor(argb);
-    MouseDownUp(bar, bar);
     return true;
 }
 

@@ -41,7 +41,8 @@ public:
     // Returns the value reached (the track's pixels may not hold every value),
     // or -1 when the slider cannot be dragged.
     int MoveSlider(std::string_view sliderName, int value);
-    // Picks a colour on the palette's field and bar ("colorchanged" on release).
+    // Picks a colour: a click on the bar when the brightness must change, then
+    // one on the field; each click raises "colorchanged" on release.
     bool PickColor(std::string_view paletteName, uint32_t argb);
     // Clicks the item of an open popup menu (the newest menu first).
     static bool ChooseMenuItem(std::string_view itemName);

@@ -6,8 +6,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "platform/DebugOutput.h"
 
@@ -20,6 +22,50 @@ std::atomic<bool> g_reportedNoTray{false};
 
 void ReportNoTrayOnce(const std::string& why) {
     if (!g_reportedNoTray.exchange(true)) DebugOutput::Write("tray icon unavailable: " + why);
+}
+
+// The program's mark, drawn here so that the tray shows it without an icon
+// theme that knows our icon name: a ring on a rounded square in the skin's
+// accent blue. ARGB32, bytes in network order, as the tray protocol wants.
+constexpr int kPixmapSize = 32;
+
+std::vector<uint8_t> ProgramIconPixmap() {
+    constexpr int kSamples = 4;  // per axis, for smooth edges
+    constexpr double kSize = kPixmapSize;
+    constexpr double kCorner = kSize * 0.22;
+    constexpr double kOuter = kSize * 0.30;
+    constexpr double kInner = kSize * 0.17;
+    auto inSquare = [&](double x, double y) {
+        const double cx = std::clamp(x, kCorner, kSize - kCorner);
+        const double cy = std::clamp(y, kCorner, kSize - kCorner);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= kCorner * kCorner;
+    };
+    std::vector<uint8_t> pixels(static_cast<size_t>(kPixmapSize) * kPixmapSize * 4);
+    for (int py = 0; py < kPixmapSize; ++py) {
+        for (int px = 0; px < kPixmapSize; ++px) {
+            int square = 0;
+            int ring = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double x = px + (sx + 0.5) / kSamples;
+                    const double y = py + (sy + 0.5) / kSamples;
+                    if (!inSquare(x, y)) continue;
+                    ++square;
+                    const double r2 = (x - kSize / 2) * (x - kSize / 2) + (y - kSize / 2) * (y - kSize / 2);
+                    if (r2 <= kOuter * kOuter && r2 >= kInner * kInner) ++ring;
+                }
+            }
+            constexpr int kAll = kSamples * kSamples;
+            // Blue (0x3D8BFF) under the white ring, by coverage.
+            const int white = ring * 255 / std::max(1, square);
+            uint8_t* out = &pixels[(static_cast<size_t>(py) * kPixmapSize + px) * 4];
+            out[0] = static_cast<uint8_t>(square * 255 / kAll);
+            out[1] = static_cast<uint8_t>(0x3D + (255 - 0x3D) * white / 255);
+            out[2] = static_cast<uint8_t>(0x8B + (255 - 0x8B) * white / 255);
+            out[3] = 0xFF;
+        }
+    }
+    return pixels;
 }
 
 uint64_t NowUsec() {
@@ -73,7 +119,7 @@ void CStatusNotifierItem::Update(const TrayState& state) {
 }
 
 void CStatusNotifierItem::Run() {
-        static const sd_bus_vtable kVtable[] = {
+    static const sd_bus_vtable kVtable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_PROPERTY("Category", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
         SD_BUS_PROPERTY("Id", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -82,6 +128,7 @@ void CStatusNotifierItem::Run() {
         SD_BUS_PROPERTY("WindowId", "i", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
         SD_BUS_PROPERTY("IconName", "s", &SniCallbacks::GetProperty, 0,
                         SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+        SD_BUS_PROPERTY("IconPixmap", "a(iiay)", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
         SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", &SniCallbacks::GetProperty, 0,
                         SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
         SD_BUS_PROPERTY("ItemIsMenu", "b", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -96,20 +143,26 @@ void CStatusNotifierItem::Run() {
         SD_BUS_SIGNAL("NewStatus", "s", 0),
         SD_BUS_VTABLE_END};
 
-    if (sd_bus_open_user(&m_bus) < 0) {
-        m_bus = nullptr;
-        ReportNoTrayOnce("no session bus");
-    }
-    if (m_bus != nullptr) {
-        bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
-        ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
-        ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "NameOwnerChanged",
-                                       &SniCallbacks::OnNameOwnerChanged, this) >= 0;
-        if (!ok) {
-            ReportNoTrayOnce("the session bus refused the item");
-            sd_bus_flush_close_unref(m_bus);
+    {
+        // libsystemd seeds process-wide state (hash keys) without a lock the
+        // first time connections and their tables are made: one set-up at a time.
+        static std::mutex s_setupLock;
+        std::lock_guard<std::mutex> guard(s_setupLock);
+        if (sd_bus_open_user(&m_bus) < 0) {
             m_bus = nullptr;
+            ReportNoTrayOnce("no session bus");
+        }
+        if (m_bus != nullptr) {
+            bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
+            ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
+            ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged,
+                                           this) >= 0;
+            if (!ok) {
+                ReportNoTrayOnce("the session bus refused the item");
+                sd_bus_flush_close_unref(m_bus);
+                m_bus = nullptr;
+            }
         }
     }
 
@@ -243,6 +296,16 @@ int SniCallbacks::GetProperty(sd_bus*, const char*, const char*, const char* pro
     if (name == "WindowId") return sd_bus_message_append(reply, "i", 0);
     if (name == "IconName") return sd_bus_message_append(reply, "s", state.iconName.c_str());
     if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
+    if (name == "IconPixmap") {
+        static const std::vector<uint8_t> pixmap = ProgramIconPixmap();
+        int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+        if (r >= 0) r = sd_bus_message_open_container(reply, 'r', "iiay");
+        if (r >= 0) r = sd_bus_message_append(reply, "ii", kPixmapSize, kPixmapSize);
+        if (r >= 0) r = sd_bus_message_append_array(reply, 'y', pixmap.data(), pixmap.size());
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        return r;
+    }
     if (name == "ToolTip") {
         int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
         if (r >= 0) r = sd_bus_message_append(reply, "s", state.iconName.c_str());

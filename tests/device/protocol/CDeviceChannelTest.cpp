@@ -210,6 +210,94 @@ TEST_F(ChannelTest, ReceiverWithoutItsDeviceGivesOutOfReachAtOnce)
     EXPECT_TRUE(channel_->QueryLink());
 }
 
+TEST_F(ChannelTest, ReceiverMarkByCableIsAskedOnceMore)
+{
+    // A cable-mode channel that meets the receiver's "no device" code treats
+    // it as any wrong reply code: a second attempt, then the read's own result.
+    devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::Mouse()));
+    sim::VirtualDevice& device = *devices_.back();
+    ASSERT_TRUE(device.Plug(Connection::Receiver));
+    device.SetLinked(false);
+    ASSERT_TRUE(channel_->CableInterface().Open(device.CommandPath(Connection::Receiver), true, true, true, false));
+    channel_->SetConnected(true);
+    channel_->SetConnectionMode(1);
+    EXPECT_EQ(channel_->StartTransfer(), 1);
+    EXPECT_EQ(device.Firmware().Counters().receiverAnswers, 2u);
+}
+
+TEST_F(ChannelTest, StreamWritesOnceAndOnlyReadsAgain)
+{
+    // A wrong reply code: no second write; the second read finds nothing.
+    sim::DeviceFirmware& cable = Connect(sim::DevicePresets::Keyboard(), Connection::Cable);
+    cable.InjectFault(Fault::OnPacket(FaultKind::WrongCode, 1, 18));
+    const std::vector<uint8_t> frame = Sequence(20, 1);
+    EXPECT_EQ(channel_->StreamLightFrame(frame.data(), 20), CDeviceChannel::kNoReply);
+    EXPECT_EQ(cable.CommandCount(18), 1u);
+
+    // Through a receiver without its device: out of reach at once, the rest of the frame unsent.
+    channel_ = std::make_unique<CDeviceChannel>();
+    devices_.clear();
+    sim::DeviceFirmware& dongle = Connect(sim::DevicePresets::Keyboard(), Connection::Receiver);
+    devices_.back()->SetLinked(false);
+    EXPECT_EQ(channel_->StreamLightFrame(Sequence(60, 1).data(), 60), CDeviceChannel::kOutOfReach);
+    EXPECT_EQ(dongle.Counters().receiverAnswers, 1u);
+}
+
+TEST_F(ChannelTest, PacketsTakeOnlyTheirOwnLock)
+{
+    // While another thread holds one channel lock, the commands that do not
+    // take it still go through.
+    const std::vector<uint8_t> data = Sequence(60, 1);
+    enum class Held { Command, Stream };
+    struct Case {
+        const char* name;
+        bool keyboard;
+        Held held;
+        std::function<int32_t(CDeviceChannel&)> command;
+    };
+    const Case cases[] = {
+        {"recoil past the command lock", false, Held::Command,
+         [&](auto& c) { return c.WriteRecoilData(data.data(), 60); }},
+        {"key colours past the command lock", true, Held::Command,
+         [&](auto& c) { return c.WriteKeyColours(data.data(), 60, 0, 512); }},
+        {"stream past the command lock", true, Held::Command,
+         [&](auto& c) { return c.StreamLightFrame(data.data(), 60); }},
+        {"recoil past the stream lock", false, Held::Stream,
+         [&](auto& c) { return c.WriteRecoilData(data.data(), 60); }},
+        {"settings past the stream lock", false, Held::Stream,
+         [&](auto& c) { return c.WriteSettings(data.data(), 60, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel_ = std::make_unique<CDeviceChannel>();
+        devices_.clear();
+        sim::DeviceFirmware& firmware =
+            Connect(c.keyboard ? sim::DevicePresets::Keyboard() : sim::DevicePresets::Mouse(), Connection::Cable);
+        CriticalSection& held = c.held == Held::Command ? channel_->CommandLock() : channel_->StreamLock();
+        Event locked(true);
+        Event release(true);
+        std::thread holder([&] {
+            CriticalSection::Guard guard(held);
+            locked.Set();
+            release.Wait(kInfinite);
+        });
+        ASSERT_TRUE(locked.Wait(10000));
+        Event done(true);
+        std::atomic<int32_t> result{0};
+        std::thread worker([&] {
+            result = c.command(*channel_);
+            done.Set();
+        });
+        const bool finished = done.Wait(10000);
+        release.Set();
+        holder.join();
+        worker.join();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(result.load(), 1);
+        EXPECT_EQ(firmware.Requests().size(), 2u);  // 56 + 4
+    }
+}
+
 TEST_F(ChannelTest, QueryLinkByCableSendsNothing)
 {
     sim::DeviceFirmware& firmware = Connect(sim::DevicePresets::Mouse(), Connection::Cable);
@@ -305,6 +393,25 @@ TEST_F(ChannelTest, OnlyKeyBlockWritesReachTheLogWithTheirExactBytes)
                   zeros4 + "  " + zeros4 + " " + zeros4 + "   " + zeros4 + "   " + zeros4 + "   " + zeros4 + "  " +
                   zeros4 + "  " + zeros4 + "  " + zeros4 + "  " + zeros4);
     EXPECT_EQ(lines[1].substr(20, 7), "In: 04 ");
+}
+
+TEST_F(ChannelTest, ExchangesShowRequestAndReplyOnTheDebugOutputButTheStreamDoesNot)
+{
+    Connect(sim::DevicePresets::Keyboard(), Connection::Cable);
+    DebugOutput::Capture debug;
+    ASSERT_EQ(channel_->StartTransfer(), 1);
+    const std::vector<std::string> lines = debug.Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "命令");
+    // Report ID 4, checksum 1, code 1; the reply answers with the same code.
+    EXPECT_EQ(lines[1].substr(0, 24), "04 01 00 01   00 00 00 0");
+    EXPECT_EQ(lines[1].size(), 32 * 2 + 31 + 3 * 2 + 4u);  // 32 bytes; wider gaps between the groups of four
+    EXPECT_EQ(lines[3], "返回");
+    EXPECT_EQ(lines[4].substr(9, 2), "01");
+
+    const std::vector<uint8_t> frame = Sequence(20, 1);
+    ASSERT_EQ(channel_->StreamLightFrame(frame.data(), 20), 1);
+    EXPECT_EQ(debug.Lines().size(), 6u);
 }
 
 TEST_F(ChannelTest, LogIsEmptiedOnlyPastFourMebibytes)
