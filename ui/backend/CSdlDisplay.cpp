@@ -40,6 +40,7 @@ struct CSdlDisplay::Native {
     std::string title;
     bool shown = false;
     bool mouseInside = false;
+    bool layoutPosted = false;  // a WM_PAINT for the layout is on its way
 
     ~Native() {
         if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -278,11 +279,14 @@ void CSdlDisplay::Reconcile() {
 }
 
 void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& manager) {
-    if (manager.IsUpdateNeeded()) {
-        // Layout belongs to the window's own WM_PAINT handling.
-        window.PostMessage(WM_PAINT, 0, 0);
-        return;
+    if (manager.IsUpdateNeeded() && manager.GetRoot() != nullptr && !native.layoutPosted) {
+        // Layout belongs to the window's own WM_PAINT handling. A layout that
+        // is still pending after it (a tree that keeps asking) is done while
+        // painting, so that the loop never spins on it.
+        native.layoutPosted = window.PostMessage(WM_PAINT, 0, 0);
+        if (native.layoutPosted) return;
     }
+    native.layoutPosted = false;
     CDuiRect dirty = native.painter->Paint();
     cairo_surface_t* surface = native.painter->Surface();
     if (surface == nullptr) return;
