@@ -110,6 +110,10 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
             << "drop=$(timeout 60 xdotool search --sync --onlyvisible --name 'ComboDropWnd' | head -n 1)\n"
             << "[ -n \"$drop\" ] || { echo 'no drop-down'; }\n"
             << "[ -z \"$drop\" ] || xdotool mousemove --window \"$drop\" 40 43 click 1\n"
+            // Typing into the edit: keys and text input reach the focused control.
+            << "xdotool mousemove --window \"$wid\" 80 165 click 1\n"
+            << "xdotool type --delay 20 '1x2'\n"
+            << "xdotool key BackSpace\n"
             << "xdotool mousemove --window \"$wid\" 80 120\n"
             << "xdotool click 1\n"
             << "wait $pid\n"
@@ -122,6 +126,8 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
     EXPECT_NE(run.output.find("notify click ok_button"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("screenshot written"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("notify itemselect rate_combo 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("notify textchanged dpi_edit '1x2'"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("notify textchanged dpi_edit '1x'"), std::string::npos) << run.output;
     Png png(shot);
     ASSERT_EQ(png.width, 320);
     ASSERT_EQ(png.height, 200);

@@ -23,6 +23,8 @@ constexpr const char* kSkin = R"(<Window size="320,200">
     <Label name="status" text="Waiting" height="60" textcolor="#FFE6E8EB" textpadding="20,0,0,0"/>
     <Button name="ok_button" text="OK" float="true" pos="20,100,140,140" bkcolor="#FF3D8BFF"
             hotbkcolor="#FF5A9DFF" pushedbkcolor="#FF2F6FD0" textcolor="#FFFFFFFF" align="center"/>
+    <Edit name="dpi_edit" float="true" pos="20,150,140,180" bkcolor="#FF14171C" bordersize="1"
+          bordercolor="#FF333A46" focusbordercolor="#FF3D8BFF" textcolor="#FFE6E8EB" textpadding="8,0,8,0"/>
     <Combo name="rate_combo" float="true" pos="170,100,300,130" bkcolor="#FF14171C" bordersize="1"
            bordercolor="#FF333A46" textcolor="#FFE6E8EB" textpadding="8,0,8,0" itemtextcolor="#FFE6E8EB"
            itemhotbkcolor="#FF2C3340" itemselectedbkcolor="#FF3D8BFF">
@@ -46,6 +48,9 @@ public:
             std::fflush(stdout);
             if (CControlUI* status = m_pm.FindControl("status"); status != nullptr) status->SetText("Clicked");
             PostMessage(kShotMessage);
+        } else if (msg.sType == "textchanged" && msg.pSender != nullptr) {
+            std::printf("notify textchanged %s '%s'\n", msg.pSender->GetName().c_str(), msg.pSender->GetText().c_str());
+            std::fflush(stdout);
         } else if (msg.sType == "itemselect" && msg.pSender != nullptr) {
             std::printf("notify itemselect %s %d\n", msg.pSender->GetName().c_str(), static_cast<int>(msg.wParam));
             std::fflush(stdout);

@@ -344,6 +344,11 @@ void CSdlDisplay::Handle(const SDL_Event& event) {
         }
         return 0;
     };
+    // Keys go to the window SDL names; without one, to the window last clicked.
+    auto keyboardTarget = [&](uint32_t windowId) -> WindowHandle {
+        if (WindowHandle hwnd = handleOf(windowId); hwnd != 0) return hwnd;
+        return m_natives.count(m_keyboardWindow) != 0 ? m_keyboardWindow : 0;
+    };
     switch (event.type) {
         case SDL_WINDOWEVENT: {
             WindowHandle hwnd = handleOf(event.window.windowID);
@@ -423,8 +428,16 @@ void CSdlDisplay::Handle(const SDL_Event& event) {
                 case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
                 default: return;
             }
-            // The window keeps the mouse while a button is held (drags leave it).
+            // The window keeps the mouse while a button is held (drags leave it),
+            // and a window clicked into takes the keyboard (some desktops, and
+            // X servers without a window manager, do not hand it over).
             SDL_CaptureMouse(down ? SDL_TRUE : SDL_FALSE);
+            if (down) {
+                m_keyboardWindow = hwnd;
+                if (SDL_Window* native = NativeWindow(hwnd); native != nullptr && SDL_GetKeyboardFocus() != native) {
+                    SDL_SetWindowInputFocus(native);
+                }
+            }
             PostMessage(hwnd, msg, KeyState(), MakePointLParam(event.button.x, event.button.y));
             if (!down && event.button.button == SDL_BUTTON_RIGHT) {
                 PostMessage(hwnd, WM_CONTEXTMENU, hwnd, MakePointLParam(event.button.x, event.button.y));
@@ -446,7 +459,7 @@ void CSdlDisplay::Handle(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            WindowHandle hwnd = handleOf(event.key.windowID);
+            WindowHandle hwnd = keyboardTarget(event.key.windowID);
             if (hwnd == 0) return;
             uint32_t vk = VirtualKey(event.key.keysym.sym);
             if (vk == 0) return;
@@ -457,7 +470,7 @@ void CSdlDisplay::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT: {
-            WindowHandle hwnd = handleOf(event.text.windowID);
+            WindowHandle hwnd = keyboardTarget(event.text.windowID);
             if (hwnd == 0) return;
             ForEachCodePoint(event.text.text, [hwnd](char32_t cp) { PostMessage(hwnd, WM_CHAR, cp, 1); });
             break;

@@ -73,6 +73,7 @@ private:
     SDL_Cursor* m_ibeam = nullptr;
     SDL_Cursor* m_hand = nullptr;
     SDL_Cursor* m_current = nullptr;
+    WindowHandle m_keyboardWindow = 0;  // the window last clicked into
 };
 
 }  // namespace p905
