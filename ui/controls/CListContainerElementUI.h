@@ -3,38 +3,22 @@
 // the row, which selects itself.
 #pragma once
 
-#include "ui/controls/IListUI.h"
+#include "ui/controls/CListItemBase.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
 
 namespace p905 {
 
-class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
+class CListContainerElementUI : public CListItemBase<CHorizontalLayoutUI> {
 public:
     std::string GetClass() const override { return "ListContainerElementUI"; }
     void* GetInterface(std::string_view name) override;
-
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int index) override { m_iIndex = index; }
-    IListOwnerUI* GetOwner() const override { return m_pOwner; }
-    void SetOwner(IListOwnerUI* owner) override { m_pOwner = owner; }
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true, bool triggerEvent = true) override;
-    bool SelectMulti(bool select = true) override;
-
-    bool Activate() override;
-    void SetVisible(bool visible = true) override;
-    void DoEvent(TEventUI& event) override;
-    void SetAttribute(std::string_view name, std::string_view value) override;
-    void PaintStatusImage(IRenderContext& context) override;
     // A row with a text of its own (menu items) draws it like a list label.
-    void PaintText(IRenderContext& context) override;
+    void PaintText(IRenderContext& context) override { PaintRowText(context); }
     CDuiSize EstimateSize(CDuiSize available) override;
 
 protected:
-    int m_iIndex = -1;
-    bool m_bSelected = false;
-    uint32_t m_uButtonState = 0;
-    IListOwnerUI* m_pOwner = nullptr;
+    // The children draw over the row; only selection and hover colour it.
+    uint32_t RowBaseColour(const TListInfoUI&) const override { return 0; }
 };
 
 }  // namespace p905

@@ -1,7 +1,6 @@
 #include "ui/controls/CListLabelElementUI.h"
 
 #include "platform/Text.h"
-#include "ui/controls/CLabelUI.h"
 
 namespace p905 {
 
@@ -18,23 +17,7 @@ CDuiSize CListLabelElementUI::EstimateSize(CDuiSize available) {
 }
 
 void CListLabelElementUI::PaintText(IRenderContext& context) {
-    std::string text = GetText();
-    if (text.empty()) return;
-    const TListInfoUI* info = m_pOwner != nullptr ? m_pOwner->GetListInfo() : nullptr;
-    TListInfoUI defaults;
-    if (info == nullptr) info = &defaults;
-    uint32_t color = info->textColor != 0 ? info->textColor : CLabelUI::kDefaultTextColor;
-    if (!IsEnabled()) {
-        color = info->disabledTextColor != 0 ? info->disabledTextColor : CLabelUI::kDefaultDisabledTextColor;
-    } else if (m_bSelected && info->selectedTextColor != 0) {
-        color = info->selectedTextColor;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0 && info->hotTextColor != 0) {
-        color = info->hotTextColor;
-    }
-    const CDuiRect padding = Scale(info->textPadding);
-    CDuiRect rc{m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
-                m_rcItem.bottom - padding.bottom};
-    context.DrawText(rc, text, color, info->font, info->textStyle);
+    PaintRowText(context);
 }
 
 }  // namespace p905
