@@ -16,6 +16,21 @@ namespace p905 {
 
 namespace {
 
+// An event for a control, stamped with the time it was made.
+TEventUI MakeEvent(int type, CControlUI* sender, CDuiPoint pt = {}, uint16_t keyState = 0) {
+    TEventUI event;
+    event.Type = type;
+    event.pSender = sender;
+    event.ptMouse = pt;
+    event.wKeyState = keyState;
+    event.dwTimestamp = Clock::TickCount64();
+    return event;
+}
+
+}  // namespace
+
+namespace {
+
 struct GlobalSettings {
     std::mutex lock;
     uintptr_t instance = 0;
@@ -326,20 +341,14 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     }
     if (CControlUI* old = m_pFocus; old != nullptr) {
         m_pFocus = nullptr;
-        TEventUI event;
-        event.Type = UIEVENT_KILLFOCUS;
-        event.pSender = control;
-        event.dwTimestamp = Clock::TickCount64();
+        TEventUI event = MakeEvent(UIEVENT_KILLFOCUS, control);
         old->Event(event);
         SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
     }
     // The kill-focus handling may have removed the new control or moved the focus.
     if (control == nullptr || m_pFocus != nullptr || control->GetManager() != this || !control->IsVisible()) return;
     m_pFocus = control;
-    TEventUI event;
-    event.Type = UIEVENT_SETFOCUS;
-    event.pSender = control;
-    event.dwTimestamp = Clock::TickCount64();
+    TEventUI event = MakeEvent(UIEVENT_SETFOCUS, control);
     control->Event(event);
     if (m_pFocus == control) SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
@@ -463,14 +472,9 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
 void CPaintManagerUI::DispatchMouse(int type, CDuiPoint pt, uint16_t keyState, uintptr_t wParam, intptr_t lParam) {
     CControlUI* target = m_pEventCapture != nullptr ? m_pEventCapture : FindControl(pt);
     if (target == nullptr) return;
-    TEventUI event;
-    event.Type = type;
-    event.pSender = target;
-    event.ptMouse = pt;
-    event.wKeyState = keyState;
+    TEventUI event = MakeEvent(type, target, pt, keyState);
     event.wParam = wParam;
     event.lParam = lParam;
-    event.dwTimestamp = Clock::TickCount64();
     target->Event(event);
 }
 
@@ -479,20 +483,12 @@ void CPaintManagerUI::UpdateHover(CDuiPoint pt) {
     if (now == m_pEventHover) return;
     if (CControlUI* old = m_pEventHover; old != nullptr) {
         m_pEventHover = nullptr;
-        TEventUI event;
-        event.Type = UIEVENT_MOUSELEAVE;
-        event.pSender = old;
-        event.ptMouse = pt;
-        event.dwTimestamp = Clock::TickCount64();
+        TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old, pt);
         old->Event(event);
     }
     if (now != nullptr && now->GetManager() == this) {
         m_pEventHover = now;
-        TEventUI event;
-        event.Type = UIEVENT_MOUSEENTER;
-        event.pSender = now;
-        event.ptMouse = pt;
-        event.dwTimestamp = Clock::TickCount64();
+        TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, now, pt);
         now->Event(event);
     }
 }
@@ -532,12 +528,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
             CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : m_pEventHover;
             if (m_pEventCapture != nullptr) target = m_pEventCapture;
             if (target != nullptr) {
-                TEventUI event;
-                event.Type = UIEVENT_MOUSEMOVE;
-                event.pSender = target;
-                event.ptMouse = pt;
-                event.wKeyState = static_cast<uint16_t>(wParam);
-                event.dwTimestamp = Clock::TickCount64();
+                TEventUI event = MakeEvent(UIEVENT_MOUSEMOVE, target, pt, static_cast<uint16_t>(wParam));
                 target->Event(event);
             }
             break;
@@ -545,11 +536,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
         case WM_MOUSELEAVE:
             if (CControlUI* old = m_pEventHover; old != nullptr) {
                 m_pEventHover = nullptr;
-                TEventUI event;
-                event.Type = UIEVENT_MOUSELEAVE;
-                event.pSender = old;
-                event.ptMouse = m_ptLastMousePos;
-                event.dwTimestamp = Clock::TickCount64();
+                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old, m_ptLastMousePos);
                 old->Event(event);
             }
             break;
@@ -563,12 +550,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
             if (control->IsEnabled()) SetFocus(control);
             // The focus change may have removed the control.
             if (m_pEventClick != control) break;
-            TEventUI event;
-            event.Type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
-            event.pSender = control;
-            event.ptMouse = pt;
-            event.wKeyState = static_cast<uint16_t>(wParam);
-            event.dwTimestamp = Clock::TickCount64();
+            const int type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
+            TEventUI event = MakeEvent(type, control, pt, static_cast<uint16_t>(wParam));
             control->Event(event);
             break;
         }
@@ -578,12 +561,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
             CControlUI* control = m_pEventClick;
             m_pEventClick = nullptr;
             if (control == nullptr) break;
-            TEventUI event;
-            event.Type = UIEVENT_BUTTONUP;
-            event.pSender = control;
-            event.ptMouse = pt;
-            event.wKeyState = static_cast<uint16_t>(wParam);
-            event.dwTimestamp = Clock::TickCount64();
+            TEventUI event = MakeEvent(UIEVENT_BUTTONUP, control, pt, static_cast<uint16_t>(wParam));
             control->Event(event);
             break;
         }
@@ -610,13 +588,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
             auto delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
             CControlUI* control = FindControl(pt);
             if (control == nullptr) break;
-            TEventUI event;
-            event.Type = UIEVENT_SCROLLWHEEL;
-            event.pSender = control;
-            event.ptMouse = pt;
-            event.wKeyState = static_cast<uint16_t>(wParam & 0xFFFF);
+            TEventUI event = MakeEvent(UIEVENT_SCROLLWHEEL, control, pt, static_cast<uint16_t>(wParam & 0xFFFF));
             event.wParam = static_cast<uintptr_t>(static_cast<intptr_t>(delta));
-            event.dwTimestamp = Clock::TickCount64();
             control->Event(event);
             break;
         }
@@ -632,14 +605,11 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
                 handled = false;
                 break;
             }
-            TEventUI event;
-            event.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : (uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR);
-            event.pSender = control;
+            const int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : (uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR);
+            TEventUI event = MakeEvent(type, control, m_ptLastMousePos);
             event.chKey = static_cast<uint32_t>(wParam);
-            event.ptMouse = m_ptLastMousePos;
             event.wParam = wParam;
             event.lParam = lParam;
-            event.dwTimestamp = Clock::TickCount64();
             control->Event(event);
             break;
         }
@@ -724,12 +694,8 @@ void CPaintManagerUI::OnTimerMessage(uintptr_t windowTimer) {
         }
     }
     if (control == nullptr) return;  // killed after the tick was queued
-    TEventUI event;
-    event.Type = UIEVENT_TIMER;
-    event.pSender = control;
+    TEventUI event = MakeEvent(UIEVENT_TIMER, control);
     event.wParam = id;
-    event.lParam = 0;
-    event.dwTimestamp = Clock::TickCount64();
     control->Event(event);
 }
 
