@@ -93,7 +93,7 @@ bool MessageQueue::EnqueueSent(std::shared_ptr<SentMessage> message)
     WakeCallback wake;
     {
         std::lock_guard lock(mutex_);
-        if (closed_ || dead_)
+        if (closed_ || dead_ || !windows_.contains(message->window))
             return false;
         sent_.push_back(std::move(message));
         wake = WakeLocked();
@@ -108,7 +108,7 @@ bool MessageQueue::EnqueuePosted(WindowHandle window, uint32_t msg, WParam wPara
     WakeCallback wake;
     {
         std::lock_guard lock(mutex_);
-        if (dead_)
+        if (dead_ || (window != 0 && !windows_.contains(window)))
             return false;
         posted_.push_back({window, msg, wParam, lParam});
         wake = WakeLocked();
@@ -165,11 +165,18 @@ bool MessageQueue::KillTimer(WindowHandle window, uintptr_t timerId)
     return std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == timerId; }) > 0;
 }
 
+void MessageQueue::AdoptWindow(WindowHandle window)
+{
+    std::lock_guard lock(mutex_);
+    windows_.insert(window);
+}
+
 void MessageQueue::DropWindow(WindowHandle window)
 {
     std::deque<std::shared_ptr<SentMessage>> failed;
     {
         std::lock_guard lock(mutex_);
+        windows_.erase(window);
         std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
         std::erase_if(posted_, [&](const Posted& p) { return p.window == window; });
         for (auto it = sent_.begin(); it != sent_.end();) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/WindowMessages.h"
@@ -57,7 +58,10 @@ public:
     void PostQuit(int exitCode);
     void SetTimer(WindowHandle window, uintptr_t timerId, uint32_t periodMs);
     bool KillTimer(WindowHandle window, uintptr_t timerId);
-    // Timers and posted messages of the window go; its waiting senders get 0.
+    // A window of this queue: messages for it are taken from now on.
+    void AdoptWindow(WindowHandle window);
+    // Timers and posted messages of the window go; its waiting senders get 0,
+    // and messages sent to it later are refused.
     void DropWindow(WindowHandle window);
 
     // Owner thread: see SetThreadEventSource.
@@ -114,6 +118,10 @@ private:
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::deque<Posted> posted_;
     std::vector<Timer> timers_;
+    // Windows that take messages. A sender may have looked a window up just
+    // before it was destroyed; checking here, under the queue's lock, keeps
+    // its message from waiting for ever in a queue that will never answer it.
+    std::unordered_set<WindowHandle> windows_;
     bool quit_ = false;
     int quitCode_ = 0;
     bool closed_ = false;

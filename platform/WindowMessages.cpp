@@ -116,7 +116,9 @@ WindowHandle CreateWindowHandle(IMessageTarget* target)
         return 0;
     auto queue = MessageQueue::ForCurrentThread();
     queue->Open();
-    return AddWindow({target, std::move(queue), nullptr});
+    const WindowHandle window = AddWindow({target, queue, nullptr});
+    queue->AdoptWindow(window);
+    return window;
 }
 
 WindowHandle CreateRemoteWindowHandle(std::shared_ptr<IRemoteWindow> remote)
