@@ -589,16 +589,8 @@ DesktopBus::~DesktopBus()
     Disconnect();
 }
 
-bool DesktopBus::Connect()
+bool DesktopBus::StartOn(sd_bus* bus)
 {
-    Disconnect();
-    sd_bus* bus = nullptr;
-    const int r = sd_bus_open_user(&bus);
-    if (r < 0) {
-        DebugOutput::Write("DesktopBus: no session bus (" + ErrorText(r) + ")");
-        reportedNoBus_ = true;
-        return false;
-    }
     impl_ = std::make_shared<Impl>(bus);
     if (!impl_->Start()) {
         DebugOutput::Write("DesktopBus: the session bus did not answer");
@@ -609,6 +601,19 @@ bool DesktopBus::Connect()
     }
     reportedNoBus_ = false;
     return true;
+}
+
+bool DesktopBus::Connect()
+{
+    Disconnect();
+    sd_bus* bus = nullptr;
+    const int r = sd_bus_open_user(&bus);
+    if (r < 0) {
+        DebugOutput::Write("DesktopBus: no session bus (" + ErrorText(r) + ")");
+        reportedNoBus_ = true;
+        return false;
+    }
+    return StartOn(bus);
 }
 
 bool DesktopBus::Connect(const std::string& address)
@@ -628,16 +633,7 @@ bool DesktopBus::Connect(const std::string& address)
         reportedNoBus_ = true;
         return false;
     }
-    impl_ = std::make_shared<Impl>(bus);
-    if (!impl_->Start()) {
-        DebugOutput::Write("DesktopBus: the session bus did not answer");
-        reportedNoBus_ = true;
-        impl_->Stop();
-        impl_.reset();
-        return false;
-    }
-    reportedNoBus_ = false;
-    return true;
+    return StartOn(bus);
 }
 
 void DesktopBus::Disconnect()

@@ -31,6 +31,8 @@
 
 #include "platform/WindowMessages.h"
 
+typedef struct sd_bus sd_bus;
+
 namespace p905 {
 
 class DesktopBus {
@@ -84,6 +86,8 @@ public:
     class Impl;
 
 private:
+    // Takes over an opened connection and starts its thread.
+    bool StartOn(sd_bus* bus);
     void ReportNoBusOnce(const char* what);
 
     std::shared_ptr<Impl> impl_;
