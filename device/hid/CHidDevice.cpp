@@ -92,25 +92,25 @@ bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess
         DebugOutput::Write("CHidDevice: path too long, not opened\n");
         return false;
     }
-    devicePath_ = path;
-    options_ = HidOpenOptions{readAccess, writeAccess, overlapped, shareReadOnly};
+    const HidOpenOptions options{readAccess, writeAccess, overlapped, shareReadOnly};
     std::shared_ptr<IHidBackend> backend = Backend();
-    std::unique_ptr<IHidHandle> handle = backend->Open(path, options_);
+    std::unique_ptr<IHidHandle> handle = backend->Open(path, options);
+    std::lock_guard lock(ioMutex_);
+    devicePath_ = path;
+    options_ = options;
     if (!handle) return false;
-    {
-        std::lock_guard lock(ioMutex_);
-        handle_ = std::move(handle);
-        openedBy_ = backend;
-    }
-    if (!LoadCapabilities()) {
-        Close();
+    // The tables are complete before the handle is published: no Read, Write
+    // or parse is admitted until then.
+    if (!LoadCapabilities(handle->Info())) {
+        ForgetCapabilities();
         return false;
     }
+    handle_ = std::move(handle);
+    openedBy_ = std::move(backend);
     return true;
 }
 
-bool CHidDevice::LoadCapabilities() {
-    const HidHandleInfo& info = handle_->Info();
+bool CHidDevice::LoadCapabilities(const HidHandleInfo& info) {
     std::string why;
     std::optional<HidDescriptorInfo> parsed = HidReportDescriptor::Parse(info.reportDescriptor, &why);
     if (!parsed || info.collectionIndex >= parsed->collections.size()) {
@@ -206,6 +206,18 @@ bool CHidDevice::IsOpen() const {
     return handle_ != nullptr && !closing_;
 }
 
+bool CHidDevice::Admit() const {
+    std::lock_guard lock(ioMutex_);
+    if (!handle_ || closing_) return false;
+    ++ioInFlight_;
+    return true;
+}
+
+void CHidDevice::Leave() const {
+    std::lock_guard lock(ioMutex_);
+    if (--ioInFlight_ == 0) ioIdle_.notify_all();
+}
+
 IHidHandle* CHidDevice::BeginIo(bool read) {
     std::lock_guard lock(ioMutex_);
     if (!handle_ || closing_) return nullptr;
@@ -216,9 +228,8 @@ IHidHandle* CHidDevice::BeginIo(bool read) {
 }
 
 void CHidDevice::EndIo(bool read) {
-    std::lock_guard lock(ioMutex_);
     (read ? readPending_ : writePending_) = false;
-    if (--ioInFlight_ == 0) ioIdle_.notify_all();
+    Leave();
 }
 
 bool CHidDevice::Read(uint8_t* buffer, uint32_t length, uint32_t* transferred, uint32_t timeoutMs) {
@@ -272,19 +283,36 @@ bool CHidDevice::SetOutputReport(const uint8_t* buffer, uint32_t length) {
 }
 
 bool CHidDevice::ParseInput(const uint8_t* report, uint32_t length) {
-    if (report == nullptr || length == 0) return false;
-    const uint8_t reportId = report[0];
-    const std::span<const uint8_t> data(report + 1, length - 1);
-    for (HidUsageEntry& entry : usageTables_[0]) {
-        if (entry.reportId != reportId) continue;
-        entry.updated = true;
-        if (entry.isButton) {
-            DecodeButtons(entry, data, reportId);
-        } else if (!DecodeValue(entry, data)) {
-            return false;
+    if (report == nullptr || length == 0 || !Admit()) return false;
+    bool ok = true;
+    {
+        std::lock_guard parsing(parseMutex_);
+        const uint8_t reportId = report[0];
+        const std::span<const uint8_t> data(report + 1, length - 1);
+        for (HidUsageEntry& entry : usageTables_[0]) {
+            if (entry.reportId != reportId) continue;
+            entry.updated = true;
+            if (entry.isButton) {
+                DecodeButtons(entry, data, reportId);
+            } else if (!DecodeValue(entry, data)) {
+                ok = false;
+                break;
+            }
         }
     }
-    return true;
+    Leave();
+    return ok;
+}
+
+std::vector<HidUsageEntry> CHidDevice::UsageTable(HidReportType type) const {
+    if (!Admit()) return {};
+    std::vector<HidUsageEntry> copy;
+    {
+        std::lock_guard parsing(parseMutex_);
+        copy = usageTables_[static_cast<int>(type)];
+    }
+    Leave();
+    return copy;
 }
 
 void CHidDevice::DecodeButtons(HidUsageEntry& entry, std::span<const uint8_t> data, uint8_t reportId) {

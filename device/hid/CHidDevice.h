@@ -77,11 +77,14 @@ public:
     bool SetOutputReport(const uint8_t* buffer, uint32_t length);
 
     // Decodes an input report into the input usage table: true unless reading
-    // a value usage fails.
+    // a value usage fails; false too when the interface is not open. Safe
+    // against a Close on another thread, which waits for it.
     bool ParseInput(const uint8_t* report, uint32_t length);
-    const std::vector<HidUsageEntry>& InputUsages() const { return usageTables_[0]; }
-    const std::vector<HidUsageEntry>& OutputUsages() const { return usageTables_[1]; }
-    const std::vector<HidUsageEntry>& FeatureUsages() const { return usageTables_[2]; }
+    // Copies of the usage tables (empty when the interface is not open), taken
+    // under the same guard as ParseInput.
+    std::vector<HidUsageEntry> InputUsages() const { return UsageTable(HidReportType::Input); }
+    std::vector<HidUsageEntry> OutputUsages() const { return UsageTable(HidReportType::Output); }
+    std::vector<HidUsageEntry> FeatureUsages() const { return UsageTable(HidReportType::Feature); }
     const HidCollectionInfo& Capabilities() const { return caps_; }
     // The reusable report buffers, one per type, zeroed at open.
     std::vector<uint8_t>& InputReportBuffer() { return reportBuffers_[0]; }
@@ -108,14 +111,19 @@ public:
 
 private:
     std::shared_ptr<IHidBackend> Backend() const;
-    bool LoadCapabilities();
+    bool LoadCapabilities(const HidHandleInfo& info);
     void ForgetCapabilities();
     void BuildUsageTable(HidReportType type);
     void DecodeButtons(HidUsageEntry& entry, std::span<const uint8_t> data, uint8_t reportId);
     bool DecodeValue(HidUsageEntry& entry, std::span<const uint8_t> data);
+    std::vector<HidUsageEntry> UsageTable(HidReportType type) const;
     // Admits one Read or Write on the open handle; null when there is none.
     IHidHandle* BeginIo(bool read);
     void EndIo(bool read);
+    // Admits one user of the tables of the open interface (Close waits for
+    // it to leave); false when there is none.
+    bool Admit() const;
+    void Leave() const;
 
     std::shared_ptr<IHidBackend> backend_;  // null: the process-wide selection
     std::shared_ptr<IHidBackend> openedBy_;
@@ -138,10 +146,13 @@ private:
     std::vector<HidUsageEntry> usageTables_[3];
     std::vector<uint16_t> usageScratch_;  // usages that are on, while decoding one report
 
-    // Close waits until every admitted Read and Write has left the handle.
+    // Close waits until every admitted Read, Write, parse and table copy has
+    // left the handle and its tables.
     mutable std::mutex ioMutex_;
-    std::condition_variable ioIdle_;
-    int ioInFlight_ = 0;
+    mutable std::condition_variable ioIdle_;
+    mutable int ioInFlight_ = 0;
+    // Parses and table copies one at a time: they share the tables and the scratch list.
+    mutable std::mutex parseMutex_;
     bool closing_ = false;
     std::atomic<bool> readPending_{false};
     std::atomic<bool> writePending_{false};

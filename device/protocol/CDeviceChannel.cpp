@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "device/protocol/ProtocolReport.h"
@@ -22,17 +23,28 @@ void WriteHexToDebug(std::u16string_view title, const uint8_t* report)
     DebugOutput::Write(ProtocolReport::HexLine32(report + 32));
 }
 
-// Sets the busy flag for the length of one exchange.
-class BusyScope {
+// Counts one running exchange for as long as it lives.
+class RunningScope {
 public:
-    explicit BusyScope(std::atomic<bool>& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit RunningScope(std::atomic<int>& running) : running_(running) { ++running_; }
+    ~RunningScope() { --running_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
 
 private:
-    std::atomic<bool>& busy_;
+    std::atomic<int>& running_;
 };
+
+// What one read says about the request: 1 for its own reply, -101 for the
+// receiver's "no device" mark in dongle mode; nothing when no reply came or
+// the reply answers another request, and the exchange asks again.
+std::optional<int32_t> Answer(bool read, const uint8_t* out, const uint8_t* in, bool dongle)
+{
+    if (!read) return std::nullopt;
+    if (in[ProtocolReport::kCodeByte] == out[ProtocolReport::kCodeByte]) return CDeviceChannel::kOk;
+    if (dongle && in[ProtocolReport::kCodeByte] == ProtocolReport::kCodeLinkLost) return CDeviceChannel::kOutOfReach;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -66,7 +78,7 @@ int32_t CDeviceChannel::Exchange(const uint8_t* request, uint32_t requestLength,
                                  uint32_t replyLength, uint32_t* transferred)
 {
     if (suspended_) return kOk;
-    BusyScope busy(busy_);
+    RunningScope running(running_);
     uint32_t moved = 0;
     if (transferred != nullptr) *transferred = 0;
     if (!connected_) return kNoReply;
@@ -79,43 +91,30 @@ int32_t CDeviceChannel::Exchange(const uint8_t* request, uint32_t requestLength,
     const bool dongle = dongleMode_;
     CHidDevice& device = dongle ? dongle_ : cable_;
     const uint32_t timeout = dongle ? kDongleTimeoutMs : kCableTimeoutMs;
-    int32_t result = kNoReply;
-    std::string outLine;
-    std::string inLine;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        {
-            CriticalSection::Guard io(ioLock_);
-            uint32_t written = 0;
-            if (!device.Write(out, ProtocolReport::kSize, &written, timeout)) return kWriteFailed;
-        }
-        {
-            CriticalSection::Guard io(ioLock_);
-            Clock::Sleep(kSettleMs);
-            result = device.Read(in, ProtocolReport::kSize, &moved, timeout) ? kOk : kNoReply;
-        }
-        outLine = "Out: " + ProtocolReport::HexLine64(out);
-        inLine = "In: " + ProtocolReport::HexLine64(in);
-        if (in[ProtocolReport::kCodeByte] == out[ProtocolReport::kCodeByte]) break;
-        if (dongle && in[ProtocolReport::kCodeByte] == ProtocolReport::kCodeLinkLost) {
-            result = kOutOfReach;
-            break;
-        }
+    std::optional<int32_t> answer;
+    for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
+        CriticalSection::Guard io(ioLock_);
+        uint32_t written = 0;
+        if (!device.Write(out, ProtocolReport::kSize, &written, timeout)) return kWriteFailed;
+        Clock::Sleep(kSettleMs);
+        const bool read = device.Read(in, ProtocolReport::kSize, &moved, timeout);
+        answer = Answer(read, out, in, dongle);
     }
 
     if (out[ProtocolReport::kCodeByte] == kLoggedCode) {
-        AppendLog(outLine);
-        AppendLog(inLine);
+        AppendLog("Out: " + ProtocolReport::HexLine64(out));
+        AppendLog("In: " + ProtocolReport::HexLine64(in));
     }
-    if (reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
-    if (transferred != nullptr) *transferred = moved;
+    if (answer && reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
+    if (answer && transferred != nullptr) *transferred = moved;
     WriteHexToDebug(u"返回", in);
-    return result;
+    return answer.value_or(kNoReply);
 }
 
 int32_t CDeviceChannel::ExchangeStream(const uint8_t* request, uint32_t requestLength, uint8_t* reply,
                                        uint32_t replyLength, uint32_t* transferred)
 {
-    BusyScope busy(busy_);
+    RunningScope running(running_);
     uint32_t moved = 0;
     if (transferred != nullptr) *transferred = 0;
     if (!connected_) return kNoReply;
@@ -127,26 +126,19 @@ int32_t CDeviceChannel::ExchangeStream(const uint8_t* request, uint32_t requestL
     const bool dongle = dongleMode_;
     CHidDevice& device = dongle ? dongle_ : cable_;
     const uint32_t timeout = dongle ? kDongleStreamTimeoutMs : kCableTimeoutMs;
+    std::optional<int32_t> answer;
     {
         CriticalSection::Guard io(ioLock_);
         uint32_t written = 0;
         if (!device.Write(out, ProtocolReport::kSize, &written, timeout)) return kWriteFailed;
-    }
-    int32_t result = kNoReply;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        {
-            CriticalSection::Guard io(ioLock_);
-            result = device.Read(in, ProtocolReport::kSize, &moved, timeout) ? kOk : kNoReply;
-        }
-        if (in[ProtocolReport::kCodeByte] == out[ProtocolReport::kCodeByte]) break;
-        if (dongle && in[ProtocolReport::kCodeByte] == ProtocolReport::kCodeLinkLost) {
-            result = kOutOfReach;
-            break;
+        for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
+            const bool read = device.Read(in, ProtocolReport::kSize, &moved, timeout);
+            answer = Answer(read, out, in, dongle);
         }
     }
-    if (reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
-    if (transferred != nullptr) *transferred = moved;
-    return result;
+    if (answer && reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
+    if (answer && transferred != nullptr) *transferred = moved;
+    return answer.value_or(kNoReply);
 }
 
 }  // namespace p905

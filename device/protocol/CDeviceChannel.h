@@ -3,8 +3,9 @@
 // request/reply exchange and the vendor command set built on it.
 //
 // Lock order: the command or stream lock (held by a command around one
-// packet), then the I/O lock (held by the exchange around the write and
-// around the settle-and-read). All locks are recursive.
+// packet), then the I/O lock. The exchange holds the I/O lock from a write
+// to the last read that may answer it, so two exchanges on the interface
+// never read each other's replies. All locks are recursive.
 #pragma once
 
 #include <atomic>
@@ -54,8 +55,8 @@ public:
 
     bool IsConnected() const { return connected_; }
     void SetConnected(bool on) { connected_ = on; }
-    bool IsBusy() const { return busy_; }
-    void SetBusy(bool on) { busy_ = on; }
+    // True while any exchange runs on the channel.
+    bool IsBusy() const { return running_ > 0; }
     bool IsSuspended() const { return suspended_; }
     void SetSuspended(bool on) { suspended_ = on; }
     bool IsLightPaused() const { return lightPaused_; }
@@ -69,7 +70,10 @@ public:
     CriticalSection& StreamLock() { return streamLock_; }
 
     // One request and its reply (1, 0, -1 or -101). The reply buffer should
-    // hold 64 bytes; at most replyLength bytes are copied into it.
+    // hold 64 bytes; at most replyLength bytes are copied into it, and only
+    // when a reply answering the request came (result 1, or -101 from the
+    // receiver). A reply with another command code on both attempts is not
+    // an answer: the result is 0 and the buffer keeps what it held.
     int32_t Exchange(const uint8_t* request, uint32_t requestLength, uint8_t* reply, uint32_t replyLength,
                      uint32_t* transferred);
     // The lighting stream's exchange: no suspension check, no logging, no
@@ -118,7 +122,7 @@ private:
     uint32_t TimeoutMs() const { return dongleMode_ ? kDongleTimeoutMs : kCableTimeoutMs; }
 
     std::atomic<uint16_t> blockSize_{kMaxBlockSize};
-    std::atomic<bool> busy_{false};
+    std::atomic<int> running_{0};  // exchanges running now
     std::atomic<bool> connected_{false};
     std::atomic<bool> lightPaused_{false};
     CHidDevice cable_;

@@ -1,6 +1,7 @@
 // The vendor command set on top of the channel's exchange. Every function
 // builds its requests on the stack, exchanges them one packet at a time under
 // the packet's lock and judges each reply's status.
+#include <atomic>
 #include <cstring>
 
 #include "device/protocol/CDeviceChannel.h"
@@ -34,6 +35,28 @@ enum Code : uint8_t {
 
 constexpr uint32_t kBankSize = 512;
 constexpr uint8_t kLinkedMark = 0xFF;
+
+// Claims an idle channel for one lighting packet: the claim fails while any
+// exchange runs, and while it is held the channel counts as busy.
+class IdleClaim {
+public:
+    explicit IdleClaim(std::atomic<int>& running) : running_(running)
+    {
+        int idle = 0;
+        held_ = running_.compare_exchange_strong(idle, 1);
+    }
+    ~IdleClaim()
+    {
+        if (held_) --running_;
+    }
+    IdleClaim(const IdleClaim&) = delete;
+    IdleClaim& operator=(const IdleClaim&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    std::atomic<int>& running_;
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -77,12 +100,18 @@ int32_t CDeviceChannel::RunTransfer(const Transfer& transfer)
         if (transfer.source != nullptr) payload = {transfer.source + piece.done, piece.length};
         ProtocolReport::BuildRequest(request, transfer.code, piece.length, offset, payload);
 
-        if (transfer.code == kStreamLightFrame && busy_) {
+        int32_t result = kOk;
+        if (transfer.code == kStreamLightFrame) {
             // A lighting frame never waits behind another exchange; the next frame replaces it.
-            DebugOutput::Write(u"放弃灯光数据");
-            continue;
+            const IdleClaim claim(running_);
+            if (!claim.Held()) {
+                DebugOutput::Write(u"放弃灯光数据");
+                continue;
+            }
+            result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
+        } else {
+            result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
         }
-        const int32_t result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
         if (result != kOk) return result;
         const int32_t status = JudgeStatus(reply);
         if (status != kOk) return status;

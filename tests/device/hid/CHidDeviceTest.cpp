@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "device/hid/HidBackendSelection.h"
 #include "device/hid/HidTestDescriptors.h"
 #include "device/hid/VirtualHidBus.h"
+#include "platform/Event.h"
 
 namespace p905 {
 namespace {
@@ -270,6 +272,38 @@ TEST_F(CHidDeviceTest, CloseFromAnotherThreadEndsAReadWaitingWithoutLimit) {
     EXPECT_FALSE(device.IsOpen());
 }
 
+TEST_F(CHidDeviceTest, ParsingWhileAnotherThreadClosesNeverSeesHalfFreedTables) {
+    // A sync thread decodes reports and reads the usages while the owner
+    // closes the interface: Close waits for a parse in progress, a copy of the
+    // tables is whole or empty, and once closed nothing is decoded.
+    auto& bus = VirtualHidBus::Instance();
+    const uint64_t id = bus.Plug(MouseInterface(1, test::kMouseCommandInterface), nullptr);
+    const uint8_t report[] = {1, 0b0000'0101, 0xFB, 0xFF, 0x2C, 0x01, 0xFF};  // buttons 1 and 3, X, Y, wheel
+    for (int round = 0; round < 20; ++round) {
+        CHidDevice device(Bus());
+        ASSERT_TRUE(device.Open(bus.PathsOf(id)[0], true, false, true, false));
+        Event parsing(true);
+        std::atomic<bool> stop{false};
+        std::thread parser([&] {
+            for (int parsed = 0; !stop; ++parsed) {
+                device.ParseInput(report, sizeof report);
+                const std::vector<HidUsageEntry> usages = device.InputUsages();
+                if (!usages.empty()) {
+                    EXPECT_EQ(usages.size(), 4u);
+                    EXPECT_EQ(usages[0].usageList, (std::vector<uint16_t>{1, 3, 0, 0, 0}));
+                }
+                if (parsed == 10) parsing.Set();
+            }
+        });
+        ASSERT_TRUE(parsing.Wait(5000));
+        device.Close();
+        stop = true;
+        parser.join();
+        EXPECT_FALSE(device.ParseInput(report, sizeof report)) << "nothing to decode into once closed";
+        EXPECT_TRUE(device.InputUsages().empty());
+    }
+}
+
 TEST_F(CHidDeviceTest, UnplugFailsOpenHandlesAndRemovesThePaths) {
     auto& bus = VirtualHidBus::Instance();
     RecordingEndpoint endpoint;
@@ -452,7 +486,7 @@ TEST_F(CHidDeviceTest, ParseInputDecodesButtonsAndSignedValues) {
 
     const uint8_t truncated[] = {1, 0x01, 0x00};
     EXPECT_FALSE(device.ParseInput(truncated, sizeof truncated)) << "value fields lie past the end";
-    EXPECT_EQ(usages[0].status, HidStatus::InvalidReportLength);
+    EXPECT_EQ(device.InputUsages()[0].status, HidStatus::InvalidReportLength);
 }
 
 TEST_F(CHidDeviceTest, ParseInputDecodesArraysAndIgnoresOtherReportIds) {
@@ -519,10 +553,11 @@ TEST_F(CHidDeviceTest, ParseInputScalesValuesIntoTheirPhysicalRange) {
 
     const uint8_t inRange[] = {0, 255, 0x00, 0x00, 0x00, 0x80, 2};
     ASSERT_TRUE(device.ParseInput(inRange, sizeof inRange));
-    EXPECT_EQ(values[0].scaledValue, 1000);
-    EXPECT_EQ(values[1].scaledValue, -2147483647 - 1);
-    EXPECT_EQ(values[2].status, HidStatus::Success);
-    EXPECT_EQ(values[2].scaledValue, 2) << "the logical range stands in for a missing physical one";
+    const auto again = device.InputUsages();
+    EXPECT_EQ(again[0].scaledValue, 1000);
+    EXPECT_EQ(again[1].scaledValue, -2147483647 - 1);
+    EXPECT_EQ(again[2].status, HidStatus::Success);
+    EXPECT_EQ(again[2].scaledValue, 2) << "the logical range stands in for a missing physical one";
 }
 
 }  // namespace

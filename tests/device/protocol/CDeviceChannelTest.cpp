@@ -6,14 +6,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include <sched.h>
+
 #include "device/hid/VirtualHidBus.h"
+#include "device/protocol/ProtocolReport.h"
 #include "device/protocol/TrafficLog.h"
 #include "platform/DebugOutput.h"
 #include "platform/Event.h"
@@ -37,6 +42,48 @@ std::vector<uint8_t> Sequence(size_t length, uint8_t first)
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(first + i);
     return bytes;
+}
+
+// Keeps the calling thread on the first processor it may use, for as long as
+// it lives. Threads sharing one processor are preempted at arbitrary points
+// of each other's work, so their interleavings are far more varied.
+class OnOneProcessor {
+public:
+    OnOneProcessor()
+    {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            CPU_SET(cpu, &one);
+            pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+            break;
+        }
+    }
+    ~OnOneProcessor()
+    {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_;
+    bool pinned_ = false;
+};
+
+// Waits (bounded) for a state another thread reaches.
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 class ChannelTest : public ::testing::Test {
@@ -213,7 +260,7 @@ TEST_F(ChannelTest, ReceiverWithoutItsDeviceGivesOutOfReachAtOnce)
 TEST_F(ChannelTest, ReceiverMarkByCableIsAskedOnceMore)
 {
     // A cable-mode channel that meets the receiver's "no device" code treats
-    // it as any wrong reply code: a second attempt, then the read's own result.
+    // it as any wrong reply code: a second attempt, then no answer.
     devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::Mouse()));
     sim::VirtualDevice& device = *devices_.back();
     ASSERT_TRUE(device.Plug(Connection::Receiver));
@@ -221,7 +268,7 @@ TEST_F(ChannelTest, ReceiverMarkByCableIsAskedOnceMore)
     ASSERT_TRUE(channel_->CableInterface().Open(device.CommandPath(Connection::Receiver), true, true, true, false));
     channel_->SetConnected(true);
     channel_->SetConnectionMode(1);
-    EXPECT_EQ(channel_->StartTransfer(), 1);
+    EXPECT_EQ(channel_->StartTransfer(), CDeviceChannel::kNoReply);
     EXPECT_EQ(device.Firmware().Counters().receiverAnswers, 2u);
 }
 
@@ -312,11 +359,27 @@ TEST_F(ChannelTest, AWrongReplyCodeIsAskedOnceMore)
     EXPECT_EQ(channel_->StartTransfer(), 1);
     EXPECT_THAT(firmware.Requests(), ElementsAre(Packet{1, 0, 0}, Packet{1, 0, 0}));
 
-    // Wrong on both attempts: the read itself worked, so the status decides.
-    firmware.ClearTraffic();
+}
+
+TEST_F(ChannelTest, AReplyToAnotherRequestOnBothAttemptsIsNoAnswer)
+{
+    // The reply is not copied into the caller's buffer as data: the result is
+    // 0 and the destination keeps what it held.
+    sim::DeviceFirmware& firmware = Connect(sim::DevicePresets::Mouse(), Connection::Cable);
     firmware.InjectFault(Fault{FaultKind::WrongCode, 1, -1, 2});
-    EXPECT_EQ(channel_->StartTransfer(), 1);
+    uint8_t request[64] = {4, 0, 0, 5, 8};
+    uint8_t reply[64];
+    std::fill(std::begin(reply), std::end(reply), 0xEE);
+    uint32_t transferred = 99;
+    EXPECT_EQ(channel_->Exchange(request, 64, reply, 64, &transferred), CDeviceChannel::kNoReply);
+    EXPECT_THAT(reply, ::testing::Each(0xEE));
+    EXPECT_EQ(transferred, 0u);
     EXPECT_EQ(firmware.Requests().size(), 2u);
+
+    firmware.InjectFault(Fault{FaultKind::WrongCode, 1, -1, 2});
+    std::vector<uint8_t> settings(16, 0x5A);
+    EXPECT_EQ(channel_->ReadSettings(settings.data(), 16, 0), CDeviceChannel::kNoReply);
+    EXPECT_THAT(settings, ::testing::Each(0x5A));
 }
 
 TEST_F(ChannelTest, TransportFailures)
@@ -459,6 +522,91 @@ TEST_F(ChannelTest, StreamPacketMeetingARunningExchangeIsDropped)
     EXPECT_EQ(channel_->StreamLightFrame(frame.data(), 20), 1);  // sent once the channel is free
     EXPECT_EQ(firmware.CommandCount(18), 1u);
     EXPECT_TRUE(debug.Contains("放弃灯光数据"));
+}
+
+TEST_F(ChannelTest, CommandsAndStreamSharingTheInterfaceEachReadTheirOwnReplies)
+{
+    // One thread reads settings through the command set while another sends
+    // lighting packets with the stream's exchange directly (so that no packet
+    // is dropped for a busy channel and the two meet as often as they can),
+    // both on one processor. Every reply must answer its own request: the
+    // settings read back are the device's bytes at the asked offset, the
+    // stream's replies echo their offset, and no request had to be sent twice.
+    sim::DeviceFirmware& firmware = Connect(sim::DevicePresets::Keyboard(), Connection::Cable);
+    firmware.SetReportTime(0);  // the reply is there at once; a command waits only its settle time
+    const size_t settingsSize = firmware.RegionSize(MemoryRegion::Settings);
+    const size_t frameSize = firmware.RegionSize(MemoryRegion::LightFrame);
+    const std::vector<uint8_t> settings = Sequence(settingsSize, 0x31);
+    ASSERT_TRUE(firmware.Write(MemoryRegion::Settings, 0, settings));
+    constexpr uint32_t kCommands = 500;
+    constexpr uint32_t kStreamPackets = 3000;
+    constexpr uint8_t kPiece = 8;
+
+    std::atomic<uint32_t> strayStreamReplies{0};
+    const OnOneProcessor pinned;
+    std::thread streamer([&] {
+        const OnOneProcessor alsoPinned;
+        const std::vector<uint8_t> payload = Sequence(kPiece, 1);
+        for (uint32_t i = 0; i < kStreamPackets; ++i) {
+            const auto offset = static_cast<uint16_t>((i * kPiece) % (frameSize - kPiece));
+            uint8_t request[64];
+            uint8_t reply[64] = {};
+            ProtocolReport::BuildRequest(request, 18, kPiece, offset, payload);
+            uint32_t transferred = 0;
+            CriticalSection::Guard stream(channel_->StreamLock());
+            const int32_t result = channel_->ExchangeStream(request, 64, reply, 64, &transferred);
+            const bool own = result == 1 && reply[3] == 18 && reply[4] == kPiece &&
+                             (reply[5] | reply[6] << 8) == offset;
+            if (!own) ++strayStreamReplies;
+        }
+    });
+    uint32_t strayCommandReplies = 0;
+    for (uint32_t i = 0; i < kCommands; ++i) {
+        const size_t offset = (i * kPiece) % (settingsSize - kPiece);
+        std::vector<uint8_t> back(kPiece);
+        const int32_t result = channel_->ReadSettings(back.data(), kPiece, static_cast<uint32_t>(offset));
+        if (result != 1 || !std::equal(back.begin(), back.end(), settings.begin() + offset)) ++strayCommandReplies;
+    }
+    streamer.join();
+
+    EXPECT_EQ(strayCommandReplies, 0u);
+    EXPECT_EQ(strayStreamReplies.load(), 0u);
+    EXPECT_EQ(firmware.CommandCount(5), kCommands);
+    EXPECT_EQ(firmware.CommandCount(18), kStreamPackets);
+    EXPECT_FALSE(channel_->IsBusy());
+}
+
+TEST_F(ChannelTest, ChannelStaysBusyUntilTheLastOfOverlappingExchangesEnds)
+{
+    // A stream exchange waits for a slow reply; a command exchange starts
+    // meanwhile and waits for the interface. When the stream's exchange ends
+    // the command's still runs, so the channel is still busy and a lighting
+    // packet is dropped instead of queueing behind the command.
+    sim::DeviceFirmware& firmware = Connect(sim::DevicePresets::Keyboard(), Connection::Cable);
+    firmware.SetReportTime(400);
+    DebugOutput::Capture debug;
+    const std::vector<uint8_t> frame = Sequence(20, 1);
+    uint8_t streamRequest[64];
+    ProtocolReport::BuildRequest(streamRequest, 18, 20, 0, frame);
+    std::thread stream([&] {
+        uint8_t reply[64];
+        EXPECT_EQ(channel_->ExchangeStream(streamRequest, 64, reply, 64, nullptr), 1);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return firmware.CommandCount(18) == 1; }));
+
+    std::atomic<bool> commandDone{false};
+    std::thread command([&] {
+        EXPECT_EQ(channel_->StartTransfer(), 1);
+        commandDone = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return debug.Contains("命令"); }));
+    stream.join();
+    ASSERT_FALSE(commandDone) << "the command ended before the check could be made";
+    EXPECT_TRUE(channel_->IsBusy());
+    EXPECT_EQ(channel_->StreamLightFrame(frame.data(), 20), 1);  // counted as sent
+    command.join();
+    EXPECT_EQ(firmware.CommandCount(18), 1u) << "the second lighting packet was dropped";
+    EXPECT_FALSE(channel_->IsBusy());
 }
 
 }  // namespace
