@@ -102,8 +102,7 @@ int32_t CDeviceChannel::Exchange(const uint8_t* request, uint32_t requestLength,
     }
 
     if (out[ProtocolReport::kCodeByte] == kLoggedCode) {
-        AppendLog("Out: " + ProtocolReport::HexLine64(out));
-        AppendLog("In: " + ProtocolReport::HexLine64(in));
+        TrafficLog::AppendLines({"Out: " + ProtocolReport::HexLine64(out), "In: " + ProtocolReport::HexLine64(in)});
     }
     if (answer && reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
     if (answer && transferred != nullptr) *transferred = moved;

@@ -17,6 +17,11 @@ std::string TrafficLog::Path()
 
 void TrafficLog::Append(std::string_view text)
 {
+    AppendLines({text});
+}
+
+void TrafficLog::AppendLines(std::initializer_list<std::string_view> lines)
+{
     const std::string path = Path();
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
@@ -30,9 +35,11 @@ void TrafficLog::Append(std::string_view text)
     const LocalTime now = Clock::Now();
     const std::string stamp = Text::Format("%4d-%02d-%02d-%02d-%02d-%02d:", now.year, now.month, now.day,
                                            now.hour, now.minute, now.second);
-    std::fwrite(stamp.data(), 1, stamp.size(), file);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
+    for (std::string_view text : lines) {
+        std::fwrite(stamp.data(), 1, stamp.size(), file);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fputc('\n', file);
+    }
     std::fclose(file);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ public:
     // created here; when the file cannot be opened "unable to open log file"
     // goes to stderr and the caller carries on.
     static void Append(std::string_view text);
+    // Appends lines that belong together (an exchange's request and reply),
+    // each as Append does. The size check runs once before the group, so the
+    // file is never emptied between its lines.
+    static void AppendLines(std::initializer_list<std::string_view> lines);
 };
 
 }  // namespace p905

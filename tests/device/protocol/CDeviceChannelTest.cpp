@@ -493,6 +493,27 @@ TEST_F(ChannelTest, LogIsEmptiedOnlyPastFourMebibytes)
     }
 }
 
+TEST_F(ChannelTest, AnExchangesLogLinesStayTogetherWhenTheLogIsEmptied)
+{
+    // A log at the limit takes the whole pair; the next exchange empties it
+    // first and again writes its request before its reply.
+    Connect(sim::DevicePresets::Mouse(), Connection::Cable);
+    ASSERT_TRUE(channel_->SetBlockSize(3));
+    const uint8_t keys[3] = {0x10, 0x01, 0x00};
+    { std::ofstream(TrafficLog::Path(), std::ios::binary | std::ios::trunc); }
+    std::filesystem::resize_file(TrafficLog::Path(), TrafficLog::kMaxBytes);
+
+    ASSERT_EQ(channel_->WriteKeyBlock(keys, 0), 1);
+    const std::string full = ReadLog();
+    ASSERT_GT(full.size(), TrafficLog::kMaxBytes);
+    const std::string pair = full.substr(TrafficLog::kMaxBytes);
+    EXPECT_THAT(pair, ::testing::MatchesRegex("[0-9-]{19}:Out: 04 1d 00 09 [^\n]*\n[0-9-]{19}:In: 04 [^\n]*\n"));
+
+    ASSERT_EQ(channel_->WriteKeyBlock(keys, 0), 1);
+    EXPECT_EQ(ReadLog().size(), pair.size());
+    EXPECT_THAT(ReadLog(), ::testing::MatchesRegex("[0-9-]{19}:Out: [^\n]*\n[0-9-]{19}:In: [^\n]*\n"));
+}
+
 TEST_F(ChannelTest, UnopenableLogIsReportedOnStderr)
 {
     std::filesystem::remove_all(std::filesystem::path(data_.Path()) / "P905-DAL");
