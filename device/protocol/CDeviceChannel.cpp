@@ -77,42 +77,19 @@ void CDeviceChannel::AppendLog(std::string_view text)
 int32_t CDeviceChannel::Exchange(const uint8_t* request, uint32_t requestLength, uint8_t* reply,
                                  uint32_t replyLength, uint32_t* transferred)
 {
-    if (suspended_) return kOk;
-    RunningScope running(running_);
-    uint32_t moved = 0;
-    if (transferred != nullptr) *transferred = 0;
-    if (!connected_) return kNoReply;
-
-    uint8_t out[ProtocolReport::kSize];
-    uint8_t in[ProtocolReport::kSize] = {};
-    ProtocolReport::Frame(out, request, requestLength);
-    WriteHexToDebug(u"命令", out);
-
-    const bool dongle = dongleMode_;
-    CHidDevice& device = dongle ? dongle_ : cable_;
-    const uint32_t timeout = dongle ? kDongleTimeoutMs : kCableTimeoutMs;
-    std::optional<int32_t> answer;
-    for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
-        CriticalSection::Guard io(ioLock_);
-        uint32_t written = 0;
-        if (!device.Write(out, ProtocolReport::kSize, &written, timeout)) return kWriteFailed;
-        Clock::Sleep(kSettleMs);
-        const bool read = device.Read(in, ProtocolReport::kSize, &moved, timeout);
-        answer = Answer(read, out, in, dongle);
-    }
-
-    if (out[ProtocolReport::kCodeByte] == kLoggedCode) {
-        TrafficLog::AppendLines({"Out: " + ProtocolReport::HexLine64(out), "In: " + ProtocolReport::HexLine64(in)});
-    }
-    if (answer && reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
-    if (answer && transferred != nullptr) *transferred = moved;
-    WriteHexToDebug(u"返回", in);
-    return answer.value_or(kNoReply);
+    return RunExchange(kCommandExchange, request, requestLength, reply, replyLength, transferred);
 }
 
 int32_t CDeviceChannel::ExchangeStream(const uint8_t* request, uint32_t requestLength, uint8_t* reply,
                                        uint32_t replyLength, uint32_t* transferred)
 {
+    return RunExchange(kStreamExchange, request, requestLength, reply, replyLength, transferred);
+}
+
+int32_t CDeviceChannel::RunExchange(const ExchangeStyle& style, const uint8_t* request, uint32_t requestLength,
+                                    uint8_t* reply, uint32_t replyLength, uint32_t* transferred)
+{
+    if (style.honoursSuspension && suspended_) return kOk;
     RunningScope running(running_);
     uint32_t moved = 0;
     if (transferred != nullptr) *transferred = 0;
@@ -121,22 +98,28 @@ int32_t CDeviceChannel::ExchangeStream(const uint8_t* request, uint32_t requestL
     uint8_t out[ProtocolReport::kSize];
     uint8_t in[ProtocolReport::kSize] = {};
     ProtocolReport::Frame(out, request, requestLength);
+    if (style.logged) WriteHexToDebug(u"命令", out);
 
     const bool dongle = dongleMode_;
     CHidDevice& device = dongle ? dongle_ : cable_;
-    const uint32_t timeout = dongle ? kDongleStreamTimeoutMs : kCableTimeoutMs;
+    const uint32_t timeout = dongle ? style.dongleTimeoutMs : style.cableTimeoutMs;
     std::optional<int32_t> answer;
-    {
+    for (uint32_t write = 0; write < style.writes && !answer; ++write) {
         CriticalSection::Guard io(ioLock_);
         uint32_t written = 0;
         if (!device.Write(out, ProtocolReport::kSize, &written, timeout)) return kWriteFailed;
-        for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
-            const bool read = device.Read(in, ProtocolReport::kSize, &moved, timeout);
-            answer = Answer(read, out, in, dongle);
+        for (uint32_t read = 0; read < style.readsPerWrite && !answer; ++read) {
+            if (style.settleMs > 0) Clock::Sleep(style.settleMs);
+            answer = Answer(device.Read(in, ProtocolReport::kSize, &moved, timeout), out, in, dongle);
         }
+    }
+
+    if (style.logged && out[ProtocolReport::kCodeByte] == kLoggedCode) {
+        TrafficLog::AppendLines({"Out: " + ProtocolReport::HexLine64(out), "In: " + ProtocolReport::HexLine64(in)});
     }
     if (answer && reply != nullptr) std::memcpy(reply, in, std::min<size_t>(replyLength, ProtocolReport::kSize));
     if (answer && transferred != nullptr) *transferred = moved;
+    if (style.logged) WriteHexToDebug(u"返回", in);
     return answer.value_or(kNoReply);
 }
 

@@ -103,6 +103,25 @@ public:
     bool QueryLink();                                                            // 0xAA
 
 private:
+    // How an exchange runs. The command exchange and the lighting stream's
+    // share their framing, locking and reply checks and differ only in these.
+    struct ExchangeStyle {
+        bool honoursSuspension;   // a suspended channel answers 1 at once, with no traffic
+        bool logged;              // debugger lines, and the traffic log for key-block writes
+        uint32_t writes;          // at most; each with its reads under one hold of the I/O lock
+        uint32_t readsPerWrite;   // at most
+        uint32_t settleMs;        // before each read
+        uint32_t cableTimeoutMs;
+        uint32_t dongleTimeoutMs;
+    };
+    // Written again when the first reply does not answer.
+    static constexpr ExchangeStyle kCommandExchange{true, true, 2, 1, kSettleMs, kCableTimeoutMs, kDongleTimeoutMs};
+    // Written once, only the read is repeated; no settle time, no logging.
+    static constexpr ExchangeStyle kStreamExchange{false, false, 1, 2, 0, kCableTimeoutMs, kDongleStreamTimeoutMs};
+
+    int32_t RunExchange(const ExchangeStyle& style, const uint8_t* request, uint32_t requestLength, uint8_t* reply,
+                        uint32_t replyLength, uint32_t* transferred);
+
     enum class PacketLock { Command, Stream, None };
     struct Transfer {
         uint8_t code = 0;
@@ -119,7 +138,6 @@ private:
     int32_t SendSimple(uint8_t code);
     int32_t ExchangeUnder(PacketLock lock, bool stream, const uint8_t* request, uint8_t* reply);
     static int32_t JudgeStatus(const uint8_t* reply);
-    uint32_t TimeoutMs() const { return dongleMode_ ? kDongleTimeoutMs : kCableTimeoutMs; }
 
     std::atomic<uint16_t> blockSize_{kMaxBlockSize};
     std::atomic<int> running_{0};  // exchanges running now

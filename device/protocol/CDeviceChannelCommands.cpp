@@ -3,6 +3,7 @@
 // the packet's lock and judges each reply's status.
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "device/protocol/CDeviceChannel.h"
 #include "device/protocol/ProtocolReport.h"
@@ -100,18 +101,16 @@ int32_t CDeviceChannel::RunTransfer(const Transfer& transfer)
         if (transfer.source != nullptr) payload = {transfer.source + piece.done, piece.length};
         ProtocolReport::BuildRequest(request, transfer.code, piece.length, offset, payload);
 
-        int32_t result = kOk;
+        std::optional<IdleClaim> claim;
         if (transfer.code == kStreamLightFrame) {
             // A lighting frame never waits behind another exchange; the next frame replaces it.
-            const IdleClaim claim(running_);
-            if (!claim.Held()) {
+            claim.emplace(running_);
+            if (!claim->Held()) {
                 DebugOutput::Write(u"放弃灯光数据");
                 continue;
             }
-            result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
-        } else {
-            result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
         }
+        const int32_t result = ExchangeUnder(transfer.lock, transfer.stream, request, reply);
         if (result != kOk) return result;
         const int32_t status = JudgeStatus(reply);
         if (status != kOk) return status;
