@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sys/stat.h>
 
@@ -65,6 +66,18 @@ protected:
         list["profileselect"] = selected;
         ASSERT_TRUE(JsonDocument::SaveJsonDocument(userFolder_ + "ProfileList.ini", list).ok());
         model_.LoadProfileList();
+    }
+    // The next start of the program on the same folder: a new combo and model.
+    struct NextStart {
+        test::HeadlessProfileSelector combo;
+        ProfileListModel model;
+    };
+    std::unique_ptr<NextStart> Restart() {
+        auto next = std::make_unique<NextStart>();
+        next->model.SetSelector(&next->combo);
+        next->model.SetFolders(userFolder_, defaultPath_);
+        next->model.LoadProfileList();
+        return next;
     }
     Json::Value List() { return JsonDocument::LoadJsonDocument(userFolder_ + "ProfileList.ini"); }
     std::vector<std::string> ListNames() {
@@ -410,11 +423,8 @@ TEST_F(ProfileListTest, ADamagedListAtStartIsKeptAsideAndRebuilt) {
         std::ofstream(userFolder_ + "junk.Json", std::ios::binary) << "{ not a profile";
         std::ofstream(userFolder_ + "ProfileList.ini", std::ios::binary | std::ios::trunc) << text;
 
-        test::HeadlessProfileSelector combo;
-        ProfileListModel restarted;
-        restarted.SetSelector(&combo);
-        restarted.SetFolders(userFolder_, defaultPath_);
-        restarted.LoadProfileList();
+        const std::unique_ptr<NextStart> next = Restart();
+        auto& [combo, restarted] = *next;
 
         EXPECT_EQ(combo.entries, (std::vector<std::string>{"A", "B", "C"}));
         EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "C"}));
@@ -481,11 +491,8 @@ TEST_F(ProfileListTest, AnUnreadableListIsNeverRewritten) {
         if (unreadable) {
             ++tried;
             const int files = FileCount();
-            test::HeadlessProfileSelector combo;
-            ProfileListModel restarted;
-            restarted.SetSelector(&combo);
-            restarted.SetFolders(userFolder_, defaultPath_);
-            restarted.LoadProfileList();
+            const std::unique_ptr<NextStart> next = Restart();
+            auto& [combo, restarted] = *next;
             EXPECT_EQ(combo.entries, (std::vector<std::string>{"A", "B", "C"}));
             EXPECT_EQ(restarted.TakeNotice(), ProfileNames::kListUnreadableMessage);
             restarted.SelectProfile(2, false);
