@@ -22,6 +22,7 @@ class COptionUI;
 
 class CDeviceProfileUI : public CHorizontalLayoutUI {
 public:
+    static constexpr ControlClass kControlClass{"CDeviceProfileUI", "DeviceProfile", &NewControl<CDeviceProfileUI>};
     static constexpr int kEntryHeight = 30;
 
     CDeviceProfileUI();

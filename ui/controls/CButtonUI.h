@@ -9,6 +9,7 @@ namespace p905 {
 
 class CButtonUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CButtonUI", "Button", &NewControl<CButtonUI>};
     std::string GetClass() const override { return "ButtonUI"; }
     void* GetInterface(std::string_view name) override;
 

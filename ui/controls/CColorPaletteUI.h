@@ -9,6 +9,7 @@ namespace p905 {
 
 class CColorPaletteUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CColorPaletteUI", "ColorPalette", &NewControl<CColorPaletteUI>};
     std::string GetClass() const override { return "ColorPaletteUI"; }
     void* GetInterface(std::string_view name) override;
 

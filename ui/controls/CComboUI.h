@@ -11,6 +11,7 @@ namespace p905 {
 
 class CComboUI : public CContainerUI, public IListOwnerUI {
 public:
+    static constexpr ControlClass kControlClass{"CComboUI", "Combo", &NewControl<CComboUI>};
     std::string GetClass() const override { return "ComboUI"; }
     void* GetInterface(std::string_view name) override;
 

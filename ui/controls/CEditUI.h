@@ -12,6 +12,7 @@ namespace p905 {
 
 class CEditUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CEditUI", "Edit", &NewControl<CEditUI>};
     CEditUI();
     std::string GetClass() const override { return "EditUI"; }
     void* GetInterface(std::string_view name) override;

@@ -20,6 +20,7 @@ enum : uint32_t {
 
 class CLabelUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CLabelUI", "Label", &NewControl<CLabelUI>};
     // Colours a text takes when the skin gives none.
     static constexpr uint32_t kDefaultTextColor = 0xFF000000;
     static constexpr uint32_t kDefaultDisabledTextColor = 0xFFA7A6AA;

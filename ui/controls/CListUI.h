@@ -12,6 +12,7 @@ namespace p905 {
 
 class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
 public:
+    static constexpr ControlClass kControlClass{"CListUI", "List", &NewControl<CListUI>};
     CListUI();
     std::string GetClass() const override { return "ListUI"; }
     void* GetInterface(std::string_view name) override;

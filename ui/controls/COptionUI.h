@@ -10,6 +10,7 @@ namespace p905 {
 
 class COptionUI : public CButtonUI {
 public:
+    static constexpr ControlClass kControlClass{"COptionUI", "Option", &NewControl<COptionUI>};
     ~COptionUI() override;
     std::string GetClass() const override { return "OptionUI"; }
     void* GetInterface(std::string_view name) override;

@@ -8,6 +8,7 @@ namespace p905 {
 
 class CProgressUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CProgressUI", "Progress", &NewControl<CProgressUI>};
     std::string GetClass() const override { return "ProgressUI"; }
     void* GetInterface(std::string_view name) override;
 

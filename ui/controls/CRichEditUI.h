@@ -8,6 +8,7 @@ namespace p905 {
 
 class CRichEditUI : public CEditUI {
 public:
+    static constexpr ControlClass kControlClass{"CRichEditUI", "RichEdit", &NewControl<CRichEditUI>};
     CRichEditUI();
     std::string GetClass() const override { return "RichEditUI"; }
     void* GetInterface(std::string_view name) override;

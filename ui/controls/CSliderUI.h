@@ -10,6 +10,7 @@ namespace p905 {
 
 class CSliderUI : public CProgressUI {
 public:
+    static constexpr ControlClass kControlClass{"CSliderUI", "Slider", &NewControl<CSliderUI>};
     std::string GetClass() const override { return "SliderUI"; }
     void* GetInterface(std::string_view name) override;
 

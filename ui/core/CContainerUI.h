@@ -12,6 +12,7 @@ namespace p905 {
 
 class CContainerUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CContainerUI", "Container", &NewControl<CContainerUI>};
     CContainerUI() = default;
     ~CContainerUI() override;
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/core/ControlClass.h"
 #include "ui/core/IRenderContext.h"
 #include "ui/core/UIDefines.h"
 
@@ -29,6 +30,7 @@ enum : uint32_t {
 
 class CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CControlUI", "Control", &NewControl<CControlUI>};
     // Returns true to stop the search and make the control the result.
     using FindPredicate = std::function<bool(CControlUI*)>;
     // An event hook returns false to keep the event from DoEvent.
