@@ -69,6 +69,10 @@ protected:
     uint32_t m_dwFocusedTextColor = 0;
     int m_iBindTabIndex = -1;
     std::string m_sBindTabLayoutName;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CButtonUI> kAttributes[];
 };
 
 }  // namespace p905

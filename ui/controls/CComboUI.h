@@ -46,6 +46,8 @@ public:
     void PaintText(IRenderContext& context) override;
 
 private:
+    // The skin attributes the combo takes itself besides the rows' "item..." ones.
+    static const AttributeSetter<CComboUI> kAttributes[];
     void Renumber(int from);
     int FindSelectable(int index, bool forward) const;
 

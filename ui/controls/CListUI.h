@@ -42,6 +42,8 @@ public:
     void SetListInfo(const TListInfoUI& info) { m_ListInfo = info; Invalidate(); }
 
 private:
+    // The skin attributes the list takes itself besides the rows' "item..." ones.
+    static const AttributeSetter<CListUI> kAttributes[];
     void Renumber(int from);
     int FindSelectable(int index, bool forward) const;
 

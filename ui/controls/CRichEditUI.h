@@ -22,6 +22,7 @@ protected:
     void OnReturn() override;
 
 private:
+    static const AttributeSetter<CRichEditUI> kAttributes[];
     bool m_bWantReturn = true;
 };
 

@@ -47,6 +47,10 @@ protected:
     std::string m_sThumbImage;
     std::string m_sThumbHotImage;
     std::string m_sThumbPushedImage;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CSliderUI> kAttributes[];
 };
 
 }  // namespace p905

@@ -85,6 +85,10 @@ protected:
     bool m_bVScroll = false;
     int m_nScrollY = 0;
     int m_nScrollRangeY = 0;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CContainerUI> kAttributes[];
 };
 
 }  // namespace p905

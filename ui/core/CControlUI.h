@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/core/AttributeSetter.h"
 #include "ui/core/ControlClass.h"
 #include "ui/core/IRenderContext.h"
 #include "ui/core/UIDefines.h"
@@ -228,6 +229,8 @@ protected:
     CDuiSize m_cxyMax{9999, 9999};
 
 private:
+    // The skin attributes every control takes; SetAttribute ignores any other.
+    static const AttributeSetter<CControlUI> kAttributes[];
     std::vector<EventHook> m_eventHooks;
     std::vector<NotifyHook> m_notifyHooks;
 };

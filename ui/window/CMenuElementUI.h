@@ -17,6 +17,7 @@ public:
     CDuiSize EstimateSize(CDuiSize available) override;
 
 private:
+    static const AttributeSetter<CMenuElementUI> kAttributes[];
     bool m_bChecked = false;
 };
 
