@@ -1,6 +1,6 @@
 #include "app/GlobalControlRegistry.h"
 
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 #include "ui/core/CControlFactory.h"
 
 namespace p905 {

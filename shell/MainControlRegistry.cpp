@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "panels/CDeviceProfileUI.h"
 #include "platform/Text.h"
-#include "profiles/CDeviceProfileUI.h"
 #include "ui/core/CDialogBuilder.h"
 
 namespace p905 {
