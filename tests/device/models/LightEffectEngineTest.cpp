@@ -15,7 +15,7 @@ constexpr size_t kLeds = 3;
 
 enum class Step { Breathing, BreathingFixed, Static, Spectrum, Blink, BlinkFixed, Off };
 
-void Run(LightEffectEngine& engine, Step step, const LightSettings& settings, uint64_t nowMs) {
+void RunStep(LightEffectEngine& engine, Step step, const LightSettings& settings, uint64_t nowMs) {
     switch (step) {
         case Step::Breathing: engine.StepBreathing(settings); break;
         case Step::BreathingFixed: engine.StepBreathingFixed(settings); break;
@@ -53,7 +53,7 @@ struct StepCase {
 };
 
 // Expected values spelled out from the tables: curve 0,1,2,3,...,241,248,255,255,248,...;
-// wheel 0 (255,1,0), 16 (255,81,0), 189-191 (255,0,4/2/0); levels 0,50,100,175,255.
+// wheel 0 (255,1,0), 16 (255,81,0), 48 (69,255,0), 189-191 (255,0,4/2/0); levels 0,50,100,175,255.
 const StepCase kStepCases[] = {
     {"static", Step::Static, Settings(1, 0, 3), 0,
      {{0, {10, 20, 30, 175}}, {0, {10, 20, 30, 175}}}},
@@ -88,7 +88,7 @@ const StepCase kStepCases[] = {
      {{0, {255, 0, 0, 255}}, {0, {255, 0, 2, 255}}, {0, {255, 0, 4, 255}}}},
     // Speed 0: a toggle every 28 x 200 ms.
     {"blink multicolour", Step::Blink, Settings(1, 1, 3, 0), 0,
-     {{10000, {255, 81, 0, 175}}, {15599, {255, 81, 0, 175}}, {15600, {0, 0, 0, 0}}, {21200, {170, 255, 0, 175}}}},
+     {{10000, {255, 81, 0, 175}}, {15599, {255, 81, 0, 175}}, {15600, {0, 0, 0, 0}}, {21200, {69, 255, 0, 175}}}},
     {"blink single colour, backward", Step::Blink, Settings(0, 0, 3, 4), 0,
      {{10000, {10, 20, 30, 175}}, {11399, {10, 20, 30, 175}}, {11400, {0, 0, 0, 0}}, {12800, {10, 20, 30, 175}}}},
     {"blink fixed colours", Step::BlinkFixed, Settings(1, 1, 4, 0), 0,
@@ -100,10 +100,10 @@ TEST(LightEffectEngineTest, EachStepWritesTheTableValuesToEveryLed) {
     for (const StepCase& test : kStepCases) {
         SCOPED_TRACE(test.name);
         LightEffectEngine engine(kLeds);
-        for (int i = 0; i < test.warmUpFrames; ++i) Run(engine, test.step, test.settings, 0);
+        for (int i = 0; i < test.warmUpFrames; ++i) RunStep(engine, test.step, test.settings, 0);
         for (size_t f = 0; f < test.frames.size(); ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
-            Run(engine, test.step, test.settings, test.frames[f].nowMs);
+            RunStep(engine, test.step, test.settings, test.frames[f].nowMs);
             for (int led = 0; led < static_cast<int>(kLeds); ++led) EXPECT_EQ(engine.Led(led), test.frames[f].expected);
         }
     }
