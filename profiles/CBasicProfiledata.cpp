@@ -1,6 +1,7 @@
 #include "profiles/CBasicProfiledata.h"
 
 #include "platform/DebugOutput.h"
+#include "profiles/DamagedFile.h"
 #include "profiles/JsonAccess.h"
 
 namespace p905 {
@@ -9,7 +10,7 @@ namespace {
 using A = JsonAccess;
 
 // Profile failure codes of our own (AtomicFile's codes pass through unchanged).
-constexpr int kBadDeviceIndex = 100;
+enum ProfileError { kBadDeviceIndex = 100, kFileUnreadable, kDamagedNotKept };
 
 // "Device"[index] of a file document, or null.
 const Json::Value& DeviceEntry(const Json::Value& file, int32_t index) {
@@ -18,6 +19,37 @@ const Json::Value& DeviceEntry(const Json::Value& file, int32_t index) {
 
 // A device entry is usable only as an object; anything else counts as absent.
 bool IsEntry(const Json::Value& entry) { return entry.isObject(); }
+
+// A file whose content writing would lose: it does not parse, is not an
+// object, or holds a "Device" member that is not an array.
+bool IsDamagedFile(const JsonDocument::Loaded& loaded) {
+    if (loaded.status == JsonDocument::Status::kMalformed) return true;
+    if (loaded.status != JsonDocument::Status::kRead) return false;
+    if (!loaded.value.isObject()) return true;
+    const Json::Value& devices = A::Member(loaded.value, "Device");
+    return !devices.isNull() && !devices.isArray();
+}
+
+// The same, or a device entry at the index that is there but not an object.
+bool HasDamagedEntry(const JsonDocument::Loaded& loaded, int32_t index) {
+    if (IsDamagedFile(loaded)) return true;
+    const Json::Value& entry = DeviceEntry(loaded.value, index);
+    return !entry.isNull() && !IsEntry(entry);
+}
+
+// The document a device entry may be written into: the file as read, or a new
+// object once a damaged file has been kept aside. Fails when the file cannot
+// be read or the damaged one cannot be kept.
+Result WritableFile(JsonDocument::Loaded& loaded, const std::string& path, bool damaged) {
+    if (loaded.status == JsonDocument::Status::kUnreadable) {
+        return Result::Fail(kFileUnreadable, path + " cannot be read; not written over");
+    }
+    if (damaged && DamagedFile::MoveAside(path).empty()) {
+        return Result::Fail(kDamagedNotKept, path + " could not be kept aside");
+    }
+    if (!loaded.value.isObject()) loaded.value = Json::Value(Json::objectValue);
+    return Result::Ok();
+}
 
 // Sets "Device"[index] of a file document, making the file an object and
 // "Device" an array first (padding with nulls).
@@ -59,6 +91,7 @@ void WriteKeys(Json::Value& document, const std::vector<KeyAssignmentRecord>& ke
         const KeyAssignmentRecord& key = keys[i];
         const int value = (key.assignment[0] << 16) | (key.assignment[1] << 8) | key.assignment[2];
         Json::Value* element = A::ElementRef(list, static_cast<int64_t>(i));
+        if (element == nullptr) return;
         A::MemberRef(*element, "Assignment") = value;
     }
 }
@@ -80,12 +113,14 @@ std::string FolderOf(const std::string& path) {
 Result CBasicProfiledata::Save() { return SaveDeviceEntry(profileDocument_, profilePath_); }
 
 Result CBasicProfiledata::SaveDeviceEntry(const Json::Value& entry, const std::string& path) {
-    Json::Value file = JsonDocument::LoadJsonDocument(path);
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    if (!PutDeviceEntry(file, deviceIndex_, entry)) {
+    if (deviceIndex_ < 0 || deviceIndex_ >= JsonAccess::kMaxElements) {
         return Result::Fail(kBadDeviceIndex, "no device entry for index " + std::to_string(deviceIndex_));
     }
-    return JsonDocument::SaveJsonDocument(path, file);
+    JsonDocument::Loaded file = JsonDocument::ReadJsonDocument(path);
+    Result writable = WritableFile(file, path, IsDamagedFile(file));
+    if (!writable.ok()) return writable;
+    PutDeviceEntry(file.value, deviceIndex_, entry);
+    return JsonDocument::SaveJsonDocument(path, file.value);
 }
 
 Result CBasicProfiledata::SaveOtherProfile(const std::string& path) {
@@ -105,22 +140,25 @@ void CBasicProfiledata::SetDefaultProfilePath(const std::string& path) {
 }
 
 Json::Value CBasicProfiledata::LoadEntryInto(const std::string& path, Json::Value& target) {
-    Json::Value file = JsonDocument::LoadJsonDocument(path);
-    const Json::Value& entry = DeviceEntry(file, deviceIndex_);
+    JsonDocument::Loaded file = JsonDocument::ReadJsonDocument(path);
+    const Json::Value& entry = DeviceEntry(file.value, deviceIndex_);
     if (IsEntry(entry)) {
         target = entry;
         return target;
     }
     // No usable entry: take the default profile's and complete the file with it,
-    // keeping whatever else the file holds ("profilename", "profileUUID", ...).
+    // keeping whatever else the file holds ("profilename", "profileUUID", other
+    // entries). A damaged file is kept aside first; an unreadable one is not
+    // written over at all.
     const Json::Value defaults = JsonDocument::LoadJsonDocument(defaultProfilePath_);
     const Json::Value& defaultEntry = DeviceEntry(defaults, deviceIndex_);
     target = IsEntry(defaultEntry) ? defaultEntry : Json::Value();
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    if (PutDeviceEntry(file, deviceIndex_, target)) {
-        const Result written = JsonDocument::SaveJsonDocument(path, file);
-        if (!written.ok()) DebugOutput::Write("LoadProfile: " + written.message + "\n");
+    const Result writable = WritableFile(file, path, HasDamagedEntry(file, deviceIndex_));
+    Result written = writable;
+    if (writable.ok() && PutDeviceEntry(file.value, deviceIndex_, target)) {
+        written = JsonDocument::SaveJsonDocument(path, file.value);
     }
+    if (!written.ok()) DebugOutput::Write("LoadProfile: " + written.message + "\n");
     return target;
 }
 

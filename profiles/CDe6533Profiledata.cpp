@@ -99,10 +99,12 @@ void CDe6533Profiledata::SetCustomEqNames(const std::vector<std::u16string>& nam
 }
 
 std::vector<int32_t> CDe6533Profiledata::GetCustomEqBands(int32_t curve) {
+    if (curve >= kMaxUserCurves) return {};
     return ReadBands(profileDocument_, "CustomEQHzValueInfo", curve);
 }
 
 void CDe6533Profiledata::SetCustomEqBands(int32_t curve, const std::vector<int32_t>& bands) {
+    if (curve >= kMaxUserCurves) return;
     WriteBands(profileDocument_, "CustomEQHzValueInfo", curve, bands);
 }
 

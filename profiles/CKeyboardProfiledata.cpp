@@ -15,6 +15,8 @@ void WriteColour(Json::Value& element, const CustomColour& colour) {
     element["Alpha"] = colour.alpha;
 }
 
+bool IsCustomGroup(int32_t group) { return group >= 0 && group < CKeyboardProfiledata::kCustomGroupCount; }
+
 }  // namespace
 
 KeyboardSystemRecord CKeyboardProfiledata::GetKeyboardSystem() {
@@ -43,7 +45,7 @@ void CKeyboardProfiledata::SetKeyboardSystem(const KeyboardSystemRecord& record)
 
 std::vector<CustomColour> CKeyboardProfiledata::GetCustomColours(int32_t group, int32_t count) {
     std::vector<CustomColour> colours;
-    if (group < 0 || count <= 0) {
+    if (!IsCustomGroup(group) || count <= 0 || count > kMaxCustomColours) {
         customColours_ = colours;
         return colours;
     }
@@ -70,7 +72,7 @@ std::vector<CustomColour> CKeyboardProfiledata::GetCustomColours(int32_t group, 
 
 void CKeyboardProfiledata::SetCustomColours(const std::vector<CustomColour>& colours, int32_t group) {
     customColours_ = colours;
-    if (group < 0) return;
+    if (!IsCustomGroup(group) || colours.size() > static_cast<size_t>(kMaxCustomColours)) return;
     Json::Value& info = A::MemberRef(A::MemberRef(profileDocument_, "CustomLightMode"), "LightColorInfo");
     Json::Value& row = *A::ElementRef(info, group);
     for (size_t i = 0; i < colours.size(); ++i) WriteColour(*A::ElementRef(row, static_cast<int64_t>(i)), colours[i]);

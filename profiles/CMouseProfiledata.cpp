@@ -34,7 +34,9 @@ void CMouseProfiledata::SetDpiStages(const std::vector<DpiStage>& stages) {
     Json::Value& list = A::MemberRef(A::MemberRef(profileDocument_, "DPIStages"), "StageDPIs");
     for (size_t i = 0; i < stages.size(); ++i) {
         const DpiStage& stage = stages[i];
-        Json::Value& element = A::AsObject(*A::ElementRef(list, static_cast<int64_t>(i)));
+        Json::Value* slot = A::ElementRef(list, static_cast<int64_t>(i));
+        if (slot == nullptr) return;
+        Json::Value& element = A::AsObject(*slot);
         element["StageActive"] = stage.enabled;
         element["StageXY"] = stage.separateXY;
         element["StageDPIX"] = static_cast<int>(stage.dpiX);
