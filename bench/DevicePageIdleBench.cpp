@@ -3,14 +3,20 @@
 // their wake-ups per second, against the goal of at most 0.1 % of one core and
 // at most one wake-up per effect step. Each case runs a few seconds against the
 // virtual mouse by cable with the light thread breathing at speed 0 or 4, once
-// with the page shown (frames pushed at 60 per second on the UI thread) and
-// once with it hidden (no frame push). The UI thread's own cost is printed
-// apart, since the frame push is the device list entry's business.
+// with the window shown (frames pushed at 60 per second on the UI thread) and
+// once with it hidden. The UI thread's own cost is printed apart, since the
+// frame push is the device list entry's business. For scale, each speed also
+// prints what a bare thread costs that does nothing but a timed wait at the
+// step rate: the floor any thread waking that often pays on this machine.
 #include <sys/resource.h>
 #include <time.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneUSBDevice.h"
@@ -89,6 +95,25 @@ private:
     int frames_ = 0;
 };
 
+// CPU share of a thread that only waits, period after period, for the run's length.
+double BareWaitShare(uint32_t periodMs) {
+    double cpu = 0;
+    std::thread waiter([&] {
+        std::mutex mutex;
+        std::condition_variable never;
+        std::unique_lock lock(mutex);
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        while (next - start < std::chrono::milliseconds(kRunMs)) {
+            next += std::chrono::milliseconds(periodMs);
+            never.wait_until(lock, next);
+        }
+        cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    });
+    waiter.join();
+    return cpu / (kRunMs / 1000.0);
+}
+
 void RunCase(uint8_t speed, bool shown) {
     sim::VirtualDevice mouse(sim::DevicePresets::Mouse());
     mouse.Plug(sim::Connection::Cable);
@@ -100,7 +125,7 @@ void RunCase(uint8_t speed, bool shown) {
         std::printf("the page could not be built\n");
         return;
     }
-    page->SetVisible(shown);
+    page->SetWindowShown(shown);
     CDeviceChannel& channel = page->Channel();
     channel.CableInterface().Open(mouse.CommandPath(sim::Connection::Cable), true, true, true, false);
     channel.SetConnected(true);
@@ -132,7 +157,7 @@ void RunCase(uint8_t speed, bool shown) {
     const double stepRate = 1000.0 / light::StepPeriodMs(speed);
     const double cpuShare = threads / elapsed;
     const double wakeRate = static_cast<double>(wakeups) / elapsed;
-    std::printf("speed %u, page %-6s | threads: CPU %7.4f %% of a core (goal <= %.1f %%) %s, "
+    std::printf("speed %u, window %-6s | threads: CPU %7.4f %% of a core (goal <= %.1f %%) %s, "
                 "wake-ups %6.1f/s (step rate %5.1f/s) %s, context switches %6.1f/s | UI thread: CPU %7.4f %%, "
                 "frames %5.1f/s\n",
                 speed, shown ? "shown" : "hidden", cpuShare * 100, kCpuGoal * 100, cpuShare <= kCpuGoal ? "ok" : "OVER",
@@ -148,6 +173,8 @@ int main() {
                 kRunMs);
     for (const uint8_t speed : {uint8_t{0}, uint8_t{4}}) {
         for (const bool shown : {true, false}) RunCase(speed, shown);
+        std::printf("speed %u: a bare timed wait every %u ms costs %7.4f %% of a core here\n", speed,
+                    light::StepPeriodMs(speed), BareWaitShare(light::StepPeriodMs(speed)) * 100);
     }
     VirtualHidBus::Instance().UnplugAll();
     VirtualHidBus::Enable(false);

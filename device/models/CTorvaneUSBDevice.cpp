@@ -53,6 +53,26 @@ void* CTorvaneUSBDevice::GetInterface(std::string_view name) {
     return CHorizontalLayoutUI::GetInterface(name);
 }
 
+void CTorvaneUSBDevice::SetVisible(bool visible) {
+    CHorizontalLayoutUI::SetVisible(visible);
+    UpdatePictureShown();
+}
+
+void CTorvaneUSBDevice::SetInternVisible(bool visible) {
+    CHorizontalLayoutUI::SetInternVisible(visible);
+    UpdatePictureShown();
+}
+
+void CTorvaneUSBDevice::SetWindowShown(bool shown) {
+    windowShown_ = shown;
+    UpdatePictureShown();
+}
+
+void CTorvaneUSBDevice::UpdatePictureShown() {
+    const bool shown = windowShown_ && IsVisible();
+    if (pictureShown_.exchange(shown) != shown) WakeLightThread();
+}
+
 LResult CTorvaneUSBDevice::HandleMessage(uint32_t msg, WParam, LParam) {
     if (msg == kRefreshPanelsMessage) RefreshPanels();
     return 0;
@@ -158,7 +178,7 @@ void CTorvaneUSBDevice::StepOff() {
 // ---- LED list and frames ----
 
 bool CTorvaneUSBDevice::PushLedFrame() {
-    if (!IsVisible()) return false;
+    if (!pictureShown_) return false;
     std::vector<LedColour> frame;
     {
         CriticalSection::Guard guard(ledListLock_);

@@ -67,6 +67,8 @@ public:
 
     std::string GetClass() const override { return "TorvaneUSBDevice"; }
     void* GetInterface(std::string_view name) override;
+    void SetVisible(bool visible = true) override;
+    void SetInternVisible(bool visible = true) override;
 
     // ---- The page's own operations, in their fixed order. ----
     // Finds "SelectPanel" and takes its "DeviceKeyButton" children into the
@@ -131,6 +133,10 @@ public:
     // lighting to the host (HostLightControl).
     void SetHostLightControl(bool on);
     void SetLightPreview(bool on) { lightPreview_ = on; }
+    // Whether the main window is on screen (shown by default). The picture is
+    // shown while the window is and the page is visible in it.
+    void SetWindowShown(bool shown);
+    bool IsPictureShown() const { return pictureShown_; }
     bool IsLightPreview() const { return lightPreview_; }
     // Kinds 6 and 9 (through the receiver) act on the receiver's event
     // interface, every other kind on the cable's. Attach opens the interface
@@ -195,6 +201,10 @@ protected:
     virtual void StepOwnEffect(uint8_t /*mode*/) {}
     virtual void StepDefault() {}
     virtual uint32_t DefaultStepPeriodMs() const { return 0; }
+    // Whether the effect must be stepped at all: the base animates only its
+    // picture, so only while that is shown. A page whose steps also feed the
+    // device (a host-driven stream) keeps them going.
+    virtual bool NeedsLightSteps() const { return pictureShown_; }
     // Wakes the light thread to look at its schedule again.
     void WakeLightThread() { lightWake_.Set(); }
 
@@ -237,6 +247,7 @@ private:
     void ArmReloadTimer();
     void PostToMainWindow(uint32_t msg, WParam wParam, LParam lParam);
     void SelectTab(std::string_view name, int page);
+    void UpdatePictureShown();
     template <typename Step>
     void RunEngineStep(Step step);
 
@@ -266,6 +277,8 @@ private:
 
     std::atomic<bool> hostLightControl_{false};
     std::atomic<bool> lightPreview_{false};
+    bool windowShown_ = true;
+    std::atomic<bool> pictureShown_{true};
     int functionTab_ = 0;
     int lightSetIndex_ = 0;
     int selectedKey_ = -1;

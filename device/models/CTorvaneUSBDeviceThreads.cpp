@@ -61,14 +61,14 @@ void CTorvaneUSBDevice::RunLightStep(const LightSettings& settings) {
 
 // Steps come every period after the previous one, so the effect keeps the
 // pace of the tick-counting design. While the device is not connected, the
-// lighting is paused, or the mode has nothing to step, the thread sleeps
-// until the exit event or a change of those wakes it.
+// lighting is paused, nobody would see the steps, or the mode has nothing to
+// step, the thread sleeps until the exit event or a change of those wakes it.
 void CTorvaneUSBDevice::LightThreadBody(p905::Event& exitEvent) {
     uint64_t lastStep = Clock::TickCount64();
     bool wasRunning = false;
     for (;;) {
         const LightSettings settings = CurrentLightSettings();
-        const bool running = channel_.IsConnected() && !channel_.IsLightPaused();
+        const bool running = channel_.IsConnected() && !channel_.IsLightPaused() && NeedsLightSteps();
         const uint64_t now = Clock::TickCount64();
         if (running && !wasRunning) lastStep = now;
         wasRunning = running;

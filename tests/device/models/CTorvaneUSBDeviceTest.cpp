@@ -19,6 +19,7 @@
 #include "platform/DebugOutput.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
+#include "support/RunUntil.h"
 #include "support/TempFolder.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/layout/CTabLayoutUI.h"
@@ -33,22 +34,6 @@ constexpr uint32_t kBoundMs = 10000;
 constexpr char kTimeoutText[] = "线程退出：：对象处于非激发状态，超时";
 constexpr char kEndedText[] = "线程退出：：对象处于激发状态\n";
 constexpr char kSyncEndText[] = "MS 设备同步线程设定退出";
-
-// Runs the calling thread's messages until the condition holds or the bound passes.
-bool RunUntil(const std::function<bool()>& condition, uint32_t boundMs = kBoundMs) {
-    struct Bound : IMessageTarget {
-        bool expired = false;
-        LResult HandleMessage(uint32_t msg, WParam, LParam) override {
-            if (msg == WM_TIMER) expired = true;
-            return 0;
-        }
-    } bound;
-    const WindowHandle timerWindow = CreateWindowHandle(&bound);
-    SetTimer(timerWindow, 1, boundMs);
-    if (!condition()) RunNestedLoop([&] { return condition() || bound.expired; });
-    DestroyWindowHandle(timerWindow);
-    return condition();
-}
 
 // A spot of the picture as the key-button widget will be: it records what it was lit with.
 class TestKeyButton : public CButtonUI, public IDeviceLightSpot {
@@ -307,6 +292,9 @@ TEST_F(DevicePageTest, FramePaintsVisibleSpotsOnlyWhenTheColoursChanged) {
     page.SetVisible(false);
     EXPECT_FALSE(page.PushLedFrame()) << "a page that is not shown paints nothing";
     page.SetVisible(true);
+    page.SetWindowShown(false);
+    EXPECT_FALSE(page.PushLedFrame()) << "nor does a page of a hidden window";
+    page.SetWindowShown(true);
     EXPECT_TRUE(page.PushLedFrame()) << "and paints the new frame once shown again";
     EXPECT_EQ(Spot("light_1")->intensity, 50);
 }
@@ -350,7 +338,7 @@ TEST_F(DevicePageTest, MessagesReachTheMainWindowWithTheirNumbers) {
     page.NotifyStartUpdate(0x0905, 0x0102);
     page.NotifyLinkState(true);
     page.NotifyLinkState(false);
-    ASSERT_TRUE(RunUntil([&] { return main.received.size() == 5; }));
+    ASSERT_TRUE(test::RunUntil([&] { return main.received.size() == 5; }));
     using M = std::tuple<uint32_t, WParam, LParam>;
     EXPECT_EQ(main.received[0], (M{0xD00, 0, 0}));
     EXPECT_EQ(main.received[1], (M{0xD01, 0, 0}));
@@ -391,17 +379,17 @@ TEST_F(DevicePageTest, SyncReportsSetProfileAndStageAndRefreshThePage) {
     EXPECT_TRUE(page.IsSyncThreadRunning(kKindMouseCable));
 
     ASSERT_EQ(mouse.Notify(0x1023), 1);
-    ASSERT_TRUE(RunUntil([&] { return page.refreshes == 1; }));
+    ASSERT_TRUE(test::RunUntil([&] { return page.refreshes == 1; }));
     EXPECT_EQ(page.refreshedProfile, 3);
     EXPECT_EQ(page.refreshedStage, 0);
 
     ASSERT_EQ(mouse.Notify(0x1153), 1);
-    ASSERT_TRUE(RunUntil([&] { return page.refreshes == 2; }));
+    ASSERT_TRUE(test::RunUntil([&] { return page.refreshes == 2; }));
     EXPECT_EQ(page.refreshedProfile, 3);
     EXPECT_EQ(page.refreshedStage, 5);
 
     ASSERT_EQ(mouse.RequestSync(), 1);
-    ASSERT_TRUE(RunUntil([&] { return entry_->reloads == 1; })) << "0x0401 arms the entry's reload timer";
+    ASSERT_TRUE(test::RunUntil([&] { return entry_->reloads == 1; })) << "0x0401 arms the entry's reload timer";
     EXPECT_EQ(page.refreshes, 2);
 }
 
@@ -413,13 +401,13 @@ TEST_F(DevicePageTest, KeyPressStartsThePressEffectOnlyInTheReactiveMode) {
     page.SetLightInfo(Light(1, 4, 0));
     mouse.PressKey();
     mouse.Notify(0x1001);  // handled after the press: marks that the press is done
-    ASSERT_TRUE(RunUntil([&] { return page.refreshes == 1; }));
+    ASSERT_TRUE(test::RunUntil([&] { return page.refreshes == 1; }));
     for (const LedPress& press : page.PressStates()) EXPECT_FALSE(press.rising);
 
     page.SetLightInfo(Light(CTorvaneUSBDevice::kReactiveMode, 4, 0));
     mouse.PressKey();
     mouse.Notify(0x1002);
-    ASSERT_TRUE(RunUntil([&] { return page.refreshes == 2; }));
+    ASSERT_TRUE(test::RunUntil([&] { return page.refreshes == 2; }));
     const std::vector<LedPress> presses = page.PressStates();
     ASSERT_EQ(presses.size(), 4u);
     for (const LedPress& press : presses) {
@@ -461,13 +449,13 @@ TEST_F(DevicePageTest, DetachStopsTheSyncThreadWithinItsBoundAndAttachCanFollow)
 
     ASSERT_TRUE(page.ReattachEventInterface(path, kKindMouseCable));
     ASSERT_EQ(mouse.Notify(0x1002), 1);
-    ASSERT_TRUE(RunUntil([&] { return page.refreshes == 1; }));
+    ASSERT_TRUE(test::RunUntil([&] { return page.refreshes == 1; }));
     EXPECT_EQ(page.ActiveProfile(), 2);
     EXPECT_FALSE(page.AttachEventInterface("virtual:hid#nothing", kKindMouseCable));
     EXPECT_FALSE(page.IsSyncThreadRunning(kKindMouseCable));
 }
 
-TEST_F(DevicePageTest, LightThreadSleepsUntilConnectedAndUnpaused) {
+TEST_F(DevicePageTest, LightThreadSleepsUntilConnectedUnpausedAndShown) {
     TestPage& page = Build(kBareSkin);
     page.SetLightInfo(Light(0, 3, 4));
     ASSERT_TRUE(page.StartLightThread());
@@ -482,6 +470,17 @@ TEST_F(DevicePageTest, LightThreadSleepsUntilConnectedAndUnpaused) {
     page.stepped.Reset();
     page.Channel().SetLightPaused(false);
     ASSERT_TRUE(page.stepped.Wait(kBoundMs)) << "clearing the pause wakes it again";
+
+    page.SetWindowShown(false);
+    EXPECT_FALSE(page.IsPictureShown());
+    page.stepped.Reset();
+    page.SetWindowShown(true);
+    ASSERT_TRUE(page.stepped.Wait(kBoundMs)) << "showing the window wakes it";
+    page.SetVisible(false);
+    EXPECT_FALSE(page.IsPictureShown());
+    page.stepped.Reset();
+    page.SetVisible(true);
+    ASSERT_TRUE(page.stepped.Wait(kBoundMs)) << "showing the page wakes it";
 
     DebugOutput::Capture capture;
     EXPECT_EQ(page.StopLightThread(), StopOutcome::Ended);
