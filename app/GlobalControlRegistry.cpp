@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 #include "ui/core/CControlFactory.h"
 
 namespace p905 {

@@ -8,11 +8,7 @@ namespace {
 using A = JsonAccess;
 
 void WriteColour(Json::Value& element, const CustomColour& colour) {
-    A::AsObject(element);
-    element["Red"] = colour.red;
-    element["Green"] = colour.green;
-    element["Blue"] = colour.blue;
-    element["Alpha"] = colour.alpha;
+    RecordFields::Write(colour, kCustomColourFields, element);
 }
 
 bool IsCustomGroup(int32_t group) { return group >= 0 && group < CKeyboardProfiledata::kCustomGroupCount; }
@@ -20,27 +16,14 @@ bool IsCustomGroup(int32_t group) { return group >= 0 && group < CKeyboardProfil
 }  // namespace
 
 KeyboardSystemRecord CKeyboardProfiledata::GetKeyboardSystem() {
-    const Json::Value& system = A::Member(profileDocument_, "SystemStages");
-    KeyboardSystemRecord record;
-    record.repeat = A::U16Member(system, "Repeat");
-    record.repeatDelay = A::U16Member(system, "RepeatDelay");
-    record.key6Flag = A::U16Member(system, "Key6Flag");
-    record.pollingRate = A::U16Member(system, "PollingRate");
-    record.wFlag = A::U16Member(system, "WFlag");
-    record.winFlag = A::U16Member(system, "WinFlag");
-    keyboardSystem_ = record;
-    return record;
+    keyboardSystem_ =
+        RecordFields::Read<KeyboardSystemRecord>(A::Member(profileDocument_, "SystemStages"), kKeyboardSystemFields);
+    return keyboardSystem_;
 }
 
 void CKeyboardProfiledata::SetKeyboardSystem(const KeyboardSystemRecord& record) {
     keyboardSystem_ = record;
-    Json::Value& system = A::AsObject(A::MemberRef(profileDocument_, "SystemStages"));
-    system["Repeat"] = static_cast<int>(record.repeat);
-    system["RepeatDelay"] = static_cast<int>(record.repeatDelay);
-    system["Key6Flag"] = static_cast<int>(record.key6Flag);
-    system["PollingRate"] = static_cast<int>(record.pollingRate);
-    system["WFlag"] = static_cast<int>(record.wFlag);
-    system["WinFlag"] = static_cast<int>(record.winFlag);
+    RecordFields::Write(record, kKeyboardSystemFields, A::MemberRef(profileDocument_, "SystemStages"));
 }
 
 std::vector<CustomColour> CKeyboardProfiledata::GetCustomColours(int32_t group, int32_t count) {
@@ -59,10 +42,7 @@ std::vector<CustomColour> CKeyboardProfiledata::GetCustomColours(int32_t group, 
             Json::Value& info = A::MemberRef(A::MemberRef(profileDocument_, "CustomLightMode"), "LightColorInfo");
             WriteColour(*A::ElementRef(*A::ElementRef(info, group), j), colour);
         } else {
-            colour.red = A::U8Member(element, "Red");
-            colour.green = A::U8Member(element, "Green");
-            colour.blue = A::U8Member(element, "Blue");
-            colour.alpha = A::U8Member(element, "Alpha");
+            RecordFields::Read(element, kCustomColourFields, colour);
         }
         colours.push_back(colour);
     }

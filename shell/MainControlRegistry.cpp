@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/Text.h"
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 #include "ui/core/CDialogBuilder.h"
 
 namespace p905 {

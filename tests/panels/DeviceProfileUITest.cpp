@@ -1,12 +1,12 @@
 // The profile selector control in a headless window: its combo, name edit,
 // profile menu and the device page's option tabs.
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "ProfileTestSupport.h"
+#include "profiles/ProfileTestSupport.h"
 #include "support/TempFolder.h"
 #include "ui/controls/CComboUI.h"
 #include "ui/controls/CEditUI.h"

@@ -1,4 +1,4 @@
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 
 #include <algorithm>
 
