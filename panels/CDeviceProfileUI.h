@@ -23,6 +23,7 @@ class COptionUI;
 
 class CDeviceProfileUI : public CHorizontalLayoutUI {
 public:
+    static constexpr ControlClass kControlClass{"CDeviceProfileUI", "DeviceProfile", &NewControl<CDeviceProfileUI>};
     static constexpr int kEntryHeight = 30;
     static constexpr int kOptionTabCount = ProfileNames::kOptionTabCount;
 
