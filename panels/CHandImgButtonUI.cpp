@@ -55,12 +55,8 @@ void CHandImgButtonUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             m_sCurrentDeleteImage =
                 DeleteMarkRect().Contains(event.ptMouse) ? m_sDeleteHotImage : m_sDeleteNormalImage;
-            if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-                if (m_rcItem.Contains(event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-                else m_uButtonState &= ~UISTATE_PUSHED;
-            }
             Invalidate();
-            return;
+            break;  // the button's own: pushed follows the pointer while captured
         case UIEVENT_MOUSEENTER:
         case UIEVENT_MOUSELEAVE:
             if (IsEnabled()) Notify(event.Type == UIEVENT_MOUSEENTER ? "msenter" : "msleave");

@@ -105,12 +105,8 @@ void CHandImgSelectButtonUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             if (!m_bDragging) return;
             Pan(event.ptMouse);
-            if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-                if (m_rcItem.Contains(event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-                else m_uButtonState &= ~UISTATE_PUSHED;
-            }
             Invalidate();
-            return;
+            break;  // the button's own: pushed follows the pointer while captured
         case UIEVENT_MOUSEENTER:
         case UIEVENT_MOUSELEAVE:
             if (IsEnabled()) Notify(event.Type == UIEVENT_MOUSEENTER ? "msenter" : "msleave");

@@ -22,41 +22,10 @@
 namespace p905 {
 namespace {
 
-constexpr uint32_t kBack = 0xFF16191F;
 constexpr uint32_t kRingBack = 0xFF333A46;
 constexpr uint32_t kRingFore = 0xFF3D8BFF;
 
-class WidgetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldResourcePath_ = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(folder_.Path() + "/");
-        CImageCache::Instance().Clear();
-    }
-    void TearDown() override {
-        CPaintManagerUI::SetResourcePath(oldResourcePath_);
-        CImageCache::Instance().Clear();
-    }
-    void Build(const std::string& body, int dpi = 96) {
-        window_.Manager().SetDPI(dpi);
-        ASSERT_NE(window_.Build("<Window><VerticalLayout name=\"root\" bkcolor=\"#FF16191F\">" + body +
-                                    "</VerticalLayout></Window>",
-                                &callback_),
-                  nullptr);
-        spy_.Clear();
-    }
-    template <typename T>
-    T* Find(const char* name) {
-        return dynamic_cast<T*>(window_.Manager().FindControl(name));
-    }
-
-    std::string oldResourcePath_;
-    test::TempFolder folder_;
-    test::PanelClassesCallback callback_;
-    CHeadlessWindowUI window_{300, 300};
-    CNotifyRecorder spy_{window_.Manager()};
-    CUiTestDriver driver_{window_.Manager()};
-};
+using WidgetTest = test::PanelWindowTest;
 
 // The pixel on the ring's middle line at an angle (degrees clockwise from 3 o'clock).
 uint32_t RingPixel(const CWindowPainter& painter, const CDuiRect& rc, int ringWidth, double degrees) {

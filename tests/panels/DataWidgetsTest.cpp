@@ -21,40 +21,8 @@
 namespace p905 {
 namespace {
 
-constexpr uint32_t kBack = 0xFF16191F;
 
-class DataWidgetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldResourcePath_ = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(folder_.Path() + "/");
-        CImageCache::Instance().Clear();
-    }
-    void TearDown() override {
-        CPaintManagerUI::SetResourcePath(oldResourcePath_);
-        CImageCache::Instance().Clear();
-    }
-    void Build(const std::string& body) {
-        ASSERT_NE(window_.Build("<Window><VerticalLayout name=\"root\" bkcolor=\"#FF16191F\">" + body +
-                                    "</VerticalLayout></Window>",
-                                &callback_),
-                  nullptr);
-        spy_.Clear();
-    }
-    template <typename T>
-    T* Find(const char* name) {
-        T* control = dynamic_cast<T*>(window_.Manager().FindControl(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    std::string oldResourcePath_;
-    test::TempFolder folder_;
-    test::PanelClassesCallback callback_;
-    CHeadlessWindowUI window_{400, 300};
-    CNotifyRecorder spy_{window_.Manager()};
-    CUiTestDriver driver_{window_.Manager()};
-};
+using DataWidgetTest = test::PanelWindowTest;
 
 TEST_F(DataWidgetTest, AudioGraphDrawsOneBarEverySecondPixelUpToItsWidth) {
     Build("<AudioRecord name=\"graph\" float=\"true\" pos=\"10,10,310,138\" foreimage=\"fore.png\"/>"

@@ -19,7 +19,7 @@
 namespace p905 {
 namespace {
 
-constexpr uint32_t kBack = 0xFF202020;
+constexpr uint32_t kPanelBack = 0xFF202020;
 
 // The colour word of the device pages: red, blue, green from the low byte.
 constexpr uint32_t SpotWord(uint32_t red, uint32_t green, uint32_t blue) { return red | blue << 8 | green << 16; }
@@ -35,42 +35,24 @@ void ExpectNear(uint32_t actual, int red, int green, int blue) {
     EXPECT_NEAR(Channel(actual, 0), blue, 3) << std::hex << actual;
 }
 
-class DevicePictureTest : public ::testing::Test {
+class DevicePictureTest : public test::PanelWindowTest {
 protected:
     void SetUp() override {
-        oldResourcePath_ = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(folder_.Path() + "/");
-        CImageCache::Instance().Clear();
+        PanelWindowTest::SetUp();
         // A white light image with a transparent frame 2 px wide.
         test::WritePng(folder_.File("light.png"), 20, 20, 0xFFFFFFFF, 2);
         test::WritePng(folder_.File("normal.png"), 20, 20, 0xFF4060A0, 4);
         test::WritePng(folder_.File("mark.png"), 20, 20, 0xFFFF00FF, 8);
     }
-    void TearDown() override {
-        CPaintManagerUI::SetResourcePath(oldResourcePath_);
-        CImageCache::Instance().Clear();
-    }
     void Build(const std::string& body) {
-        ASSERT_NE(window_.Build("<Window><SelectPanel name=\"SelectPanel\" bkcolor=\"#FF202020\">" + body +
-                                    "</SelectPanel></Window>",
-                                &callback_),
-                  nullptr);
-        spy_.Clear();
+        BuildWindow("<SelectPanel name=\"SelectPanel\" bkcolor=\"#FF202020\">" + body + "</SelectPanel>");
     }
-    CDeviceKeyButtonUI* Spot(const char* name) {
-        return dynamic_cast<CDeviceKeyButtonUI*>(window_.Manager().FindControl(name));
-    }
+    CDeviceKeyButtonUI* Spot(const char* name) { return Find<CDeviceKeyButtonUI>(name); }
     uint32_t CentreOf(const char* name) {
         const CDuiPoint centre = window_.Manager().FindControl(name)->GetPos().Center();
         return painter_.PixelAt(centre.x, centre.y);
     }
 
-    std::string oldResourcePath_;
-    test::TempFolder folder_;
-    test::PanelClassesCallback callback_;
-    CHeadlessWindowUI window_{200, 200};
-    CNotifyRecorder spy_{window_.Manager()};
-    CUiTestDriver driver_{window_.Manager()};
     CWindowPainter painter_{window_.Manager()};
 };
 
@@ -153,9 +135,9 @@ TEST_F(DevicePictureTest, ALitSpotShowsTheLedColourAtItsIntensity) {
         SCOPED_TRACE(testing::Message() << c.red << "," << c.green << "," << c.blue << " at " << int{c.intensity});
         for (const char* name : {"imaged", "glow", "missing"}) Spot(name)->SetLight(SpotWord(c.red, c.green, c.blue), c.intensity, true);
         painter_.Paint();
-        const int red = Blend(c.red, Channel(kBack, 16), c.intensity);
-        const int green = Blend(c.green, Channel(kBack, 8), c.intensity);
-        const int blue = Blend(c.blue, Channel(kBack, 0), c.intensity);
+        const int red = Blend(c.red, Channel(kPanelBack, 16), c.intensity);
+        const int green = Blend(c.green, Channel(kPanelBack, 8), c.intensity);
+        const int blue = Blend(c.blue, Channel(kPanelBack, 0), c.intensity);
         for (const char* name : {"imaged", "glow", "missing"}) {
             SCOPED_TRACE(name);
             ExpectNear(CentreOf(name), red, green, blue);
@@ -166,11 +148,11 @@ TEST_F(DevicePictureTest, ALitSpotShowsTheLedColourAtItsIntensity) {
     }
     // The light image keeps its shape: its transparent frame shows the panel.
     const CDuiRect imaged = Spot("imaged")->GetPos();
-    EXPECT_EQ(painter_.PixelAt(imaged.left, imaged.top), kBack);
+    EXPECT_EQ(painter_.PixelAt(imaged.left, imaged.top), kPanelBack);
     // Off again: the panel shows through.
     Spot("glow")->SetLight(SpotWord(0, 255, 0), 255, false);
     painter_.Paint();
-    EXPECT_EQ(CentreOf("glow"), kBack);
+    EXPECT_EQ(CentreOf("glow"), kPanelBack);
 }
 
 TEST_F(DevicePictureTest, SetLightRepaintsOnlyASpotThatChanged) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -16,7 +17,13 @@
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "panels/CWndUI.h"
+#include "support/TempFolder.h"
+#include "ui/core/CPaintManagerUI.h"
 #include "ui/core/UIDefines.h"
+#include "ui/render/CImageCache.h"
+#include "ui/testing/CHeadlessWindowUI.h"
+#include "ui/testing/CNotifyRecorder.h"
+#include "ui/testing/CUiTestDriver.h"
 
 namespace p905::test {
 
@@ -48,5 +55,46 @@ inline void WritePng(const std::string& path, int width, int height, uint32_t ar
     cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
 }
+
+// A headless window whose skin folder is a fresh temporary folder (tests
+// write the images they need there), with a notification spy and an input
+// driver; the panel classes are known by their tags.
+class PanelWindowTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kBack = 0xFF16191F;
+
+    void SetUp() override {
+        oldResourcePath_ = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(folder_.Path() + "/");
+        CImageCache::Instance().Clear();
+    }
+    void TearDown() override {
+        CPaintManagerUI::SetResourcePath(oldResourcePath_);
+        CImageCache::Instance().Clear();
+    }
+    // Builds <Window>content</Window> at the DPI.
+    void BuildWindow(const std::string& content, int dpi = 96) {
+        window_.Manager().SetDPI(dpi);
+        ASSERT_NE(window_.Build("<Window>" + content + "</Window>", &callback_), nullptr);
+        spy_.Clear();
+    }
+    // The body in a vertical layout of the background colour kBack.
+    void Build(const std::string& body, int dpi = 96) {
+        BuildWindow("<VerticalLayout name=\"root\" bkcolor=\"#FF16191F\">" + body + "</VerticalLayout>", dpi);
+    }
+    template <typename T>
+    T* Find(const std::string& name) {
+        T* control = dynamic_cast<T*>(window_.Manager().FindControl(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    std::string oldResourcePath_;
+    TempFolder folder_;
+    PanelClassesCallback callback_;
+    CHeadlessWindowUI window_{400, 300};
+    CNotifyRecorder spy_{window_.Manager()};
+    CUiTestDriver driver_{window_.Manager()};
+};
 
 }  // namespace p905::test

@@ -213,8 +213,9 @@ void CCairoRenderContext::FillGlow(const CDuiRect& rc, uint32_t argb) {
     const double g = Channel(argb, 8);
     const double b = Channel(argb, 0);
     const double a = Channel(argb, 24);
+    // A core of the full colour, then a soft fall-off to the edge.
     cairo_pattern_add_color_stop_rgba(pattern, 0, r, g, b, a);
-    cairo_pattern_add_color_stop_rgba(pattern, 0.45, r, g, b, a * 0.8);
+    cairo_pattern_add_color_stop_rgba(pattern, 0.4, r, g, b, a);
     cairo_pattern_add_color_stop_rgba(pattern, 1, r, g, b, 0);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, 2.0 / rc.GetWidth(), 2.0 / rc.GetHeight());
