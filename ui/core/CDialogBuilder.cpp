@@ -39,15 +39,24 @@ constexpr int kMaxControls = 100000;
 
 // The stock element names.
 constexpr const ControlClass* kStockClasses[] = {
-    &CControlUI::kControlClass,          &CContainerUI::kControlClass,
-    &CVerticalLayoutUI::kControlClass,   &CHorizontalLayoutUI::kControlClass,
-    &CTabLayoutUI::kControlClass,        &CLabelUI::kControlClass,
-    &CTextUI::kControlClass,             &CButtonUI::kControlClass,
-    &COptionUI::kControlClass,           &CCheckBoxUI::kControlClass,
-    &CProgressUI::kControlClass,         &CSliderUI::kControlClass,
-    &CEditUI::kControlClass,             &CRichEditUI::kControlClass,
-    &CColorPaletteUI::kControlClass,     &CListUI::kControlClass,
-    &CListLabelElementUI::kControlClass, &CListContainerElementUI::kControlClass,
+    &CControlUI::kControlClass,
+    &CContainerUI::kControlClass,
+    &CVerticalLayoutUI::kControlClass,
+    &CHorizontalLayoutUI::kControlClass,
+    &CTabLayoutUI::kControlClass,
+    &CLabelUI::kControlClass,
+    &CTextUI::kControlClass,
+    &CButtonUI::kControlClass,
+    &COptionUI::kControlClass,
+    &CCheckBoxUI::kControlClass,
+    &CProgressUI::kControlClass,
+    &CSliderUI::kControlClass,
+    &CEditUI::kControlClass,
+    &CRichEditUI::kControlClass,
+    &CColorPaletteUI::kControlClass,
+    &CListUI::kControlClass,
+    &CListLabelElementUI::kControlClass,
+    &CListContainerElementUI::kControlClass,
     &CComboUI::kControlClass,
 };
 
