@@ -1,6 +1,8 @@
 #include "platform/DebugOutput.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +15,17 @@ namespace {
 std::mutex& SinkMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Woken whenever a capture takes a line.
+std::condition_variable& LineAdded() {
+    static std::condition_variable added;
+    return added;
+}
+
+bool AnyLineHolds(const std::vector<std::string>& lines, std::string_view fragment) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }
 
 std::vector<DebugOutput::Capture*>& Captures() {
@@ -30,6 +43,7 @@ bool WritesToStderr() {
 void DebugOutput::Write(std::string_view text) {
     std::lock_guard lock(SinkMutex());
     for (Capture* capture : Captures()) capture->Add(text);
+    if (!Captures().empty()) LineAdded().notify_all();
     if (WritesToStderr()) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
@@ -62,8 +76,13 @@ std::vector<std::string> DebugOutput::Capture::Lines() const {
 
 bool DebugOutput::Capture::Contains(std::string_view fragment) const {
     std::lock_guard lock(SinkMutex());
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    return AnyLineHolds(lines_, fragment);
+}
+
+bool DebugOutput::Capture::WaitFor(std::string_view fragment, uint32_t timeoutMs) const {
+    std::unique_lock lock(SinkMutex());
+    return LineAdded().wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return AnyLineHolds(lines_, fragment); });
 }
 
 }  // namespace p905

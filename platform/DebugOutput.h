@@ -2,6 +2,7 @@
 // the environment, and capturable by tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ public:
 
         std::vector<std::string> Lines() const;
         bool Contains(std::string_view fragment) const;
+        // Waits until a line holding the fragment has been written (true) or
+        // the time-out has passed (false).
+        bool WaitFor(std::string_view fragment, uint32_t timeoutMs) const;
 
     private:
         friend class DebugOutput;

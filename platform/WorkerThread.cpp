@@ -20,26 +20,23 @@ bool WorkerThread::Start(Body body) {
 }
 
 StopOutcome WorkerThread::Stop(uint32_t boundMs) {
+    return StopWith(boundMs, {});
+}
+
+StopOutcome WorkerThread::StopWith(uint32_t boundMs, const std::function<void()>& onTimeout) {
     if (!thread_.joinable()) return StopOutcome::NotRunning;
     exitEvent_.Set();
     const bool endedInTime = finished_->Wait(boundMs);
+    if (!endedInTime && onTimeout) onTimeout();
     thread_.join();
     finished_.reset();
     return endedInTime ? StopOutcome::Ended : StopOutcome::TimedOut;
 }
 
 StopOutcome WorkerThread::StopAndReport(uint32_t boundMs) {
-    const StopOutcome outcome = Stop(boundMs);
-    switch (outcome) {
-        case StopOutcome::Ended:
-            DebugOutput::Write("线程退出：：对象处于激发状态\n");
-            break;
-        case StopOutcome::TimedOut:
-            DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n");
-            break;
-        case StopOutcome::NotRunning:
-            break;
-    }
+    const StopOutcome outcome =
+        StopWith(boundMs, [] { DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n"); });
+    if (outcome == StopOutcome::Ended) DebugOutput::Write("线程退出：：对象处于激发状态\n");
     return outcome;
 }
 

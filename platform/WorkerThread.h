@@ -39,10 +39,13 @@ public:
     StopOutcome Stop(uint32_t boundMs);
 
     // Stop, reporting the outcome to the debug output with the device threads'
-    // texts ("线程退出：：对象处于激发状态\n" and the time-out text).
+    // texts ("线程退出：：对象处于激发状态\n" and the time-out text). The
+    // time-out is reported when the bound runs out, before the wait goes on.
     StopOutcome StopAndReport(uint32_t boundMs);
 
 private:
+    StopOutcome StopWith(uint32_t boundMs, const std::function<void()>& onTimeout);
+
     Event exitEvent_{true};
     std::shared_ptr<Event> finished_;
     std::thread thread_;

@@ -31,16 +31,18 @@ TEST(WorkerThreadTest, SlowThreadIsReportedAsTimedOutAndStillJoined) {
         release.Wait(kInfinite);  // ignores its exit event on purpose
         finished = true;
     }));
-    // Released long after the stop has begun and its 20 ms bound has run out.
+    DebugOutput::Capture capture;
+    // Released only once the time-out has been reported: the report comes
+    // while the thread still runs, and the stop then waits on.
     std::thread releaser([&] {
-        worker.ExitEvent().Wait(kInfinite);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const bool reported = capture.WaitFor("线程退出：：对象处于非激发状态，超时", 10000);
+        EXPECT_TRUE(reported);
+        EXPECT_FALSE(finished.load());
         release.Set();
     });
-    DebugOutput::Capture capture;
     EXPECT_EQ(worker.StopAndReport(20), StopOutcome::TimedOut);
-    EXPECT_TRUE(capture.Contains("线程退出：：对象处于非激发状态，超时"));
     EXPECT_TRUE(finished.load()) << "the stop waits on until the thread has really ended";
+    EXPECT_FALSE(capture.Contains("线程退出：：对象处于激发状态\n"));
     releaser.join();
 }
 
