@@ -1,6 +1,8 @@
 #include "platform/DebugOutput.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +15,12 @@ namespace {
 std::mutex& SinkMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Signalled after every write that a capture collected.
+std::condition_variable& CapturesGrew() {
+    static std::condition_variable grew;
+    return grew;
 }
 
 std::vector<DebugOutput::Capture*>& Captures() {
@@ -30,6 +38,7 @@ bool WritesToStderr() {
 void DebugOutput::Write(std::string_view text) {
     std::lock_guard lock(SinkMutex());
     for (Capture* capture : Captures()) capture->Add(text);
+    if (!Captures().empty()) CapturesGrew().notify_all();
     if (WritesToStderr()) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
@@ -62,6 +71,15 @@ std::vector<std::string> DebugOutput::Capture::Lines() const {
 
 bool DebugOutput::Capture::Contains(std::string_view fragment) const {
     std::lock_guard lock(SinkMutex());
+    return HasLine(fragment);
+}
+
+bool DebugOutput::Capture::WaitFor(std::string_view fragment, uint32_t timeoutMs) const {
+    std::unique_lock lock(SinkMutex());
+    return CapturesGrew().wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return HasLine(fragment); });
+}
+
+bool DebugOutput::Capture::HasLine(std::string_view fragment) const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }

@@ -2,6 +2,7 @@
 // the environment, and capturable by tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,14 @@ public:
 
         std::vector<std::string> Lines() const;
         bool Contains(std::string_view fragment) const;
+        // True once a line holding the fragment has been written (on any
+        // thread), false when none came within the time-out.
+        bool WaitFor(std::string_view fragment, uint32_t timeoutMs) const;
 
     private:
         friend class DebugOutput;
         void Add(std::string_view text);
+        bool HasLine(std::string_view fragment) const;
         std::vector<std::string> lines_;
     };
 };

@@ -20,26 +20,24 @@ bool WorkerThread::Start(Body body) {
 }
 
 StopOutcome WorkerThread::Stop(uint32_t boundMs) {
-    if (!thread_.joinable()) return StopOutcome::NotRunning;
-    exitEvent_.Set();
-    const bool endedInTime = finished_->Wait(boundMs);
-    thread_.join();
-    finished_.reset();
-    return endedInTime ? StopOutcome::Ended : StopOutcome::TimedOut;
+    return EndThread(boundMs, [](StopOutcome) {});
 }
 
 StopOutcome WorkerThread::StopAndReport(uint32_t boundMs) {
-    const StopOutcome outcome = Stop(boundMs);
-    switch (outcome) {
-        case StopOutcome::Ended:
-            DebugOutput::Write("线程退出：：对象处于激发状态\n");
-            break;
-        case StopOutcome::TimedOut:
-            DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n");
-            break;
-        case StopOutcome::NotRunning:
-            break;
-    }
+    return EndThread(boundMs, [](StopOutcome outcome) {
+        DebugOutput::Write(outcome == StopOutcome::Ended ? "线程退出：：对象处于激发状态\n"
+                                                         : "线程退出：：对象处于非激发状态，超时\n");
+    });
+}
+
+StopOutcome WorkerThread::EndThread(uint32_t boundMs, void (*report)(StopOutcome)) {
+    if (!thread_.joinable()) return StopOutcome::NotRunning;
+    exitEvent_.Set();
+    const StopOutcome outcome = finished_->Wait(boundMs) ? StopOutcome::Ended : StopOutcome::TimedOut;
+    // Reported before the join, so that a thread that never ends is still named.
+    report(outcome);
+    thread_.join();
+    finished_.reset();
     return outcome;
 }
 

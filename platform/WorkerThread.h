@@ -39,10 +39,13 @@ public:
     StopOutcome Stop(uint32_t boundMs);
 
     // Stop, reporting the outcome to the debug output with the device threads'
-    // texts ("线程退出：：对象处于激发状态\n" and the time-out text).
+    // texts ("线程退出：：对象处于激发状态\n" and the time-out text) as soon as
+    // it is known: a time-out is reported while the stop still waits.
     StopOutcome StopAndReport(uint32_t boundMs);
 
 private:
+    StopOutcome EndThread(uint32_t boundMs, void (*report)(StopOutcome));
+
     Event exitEvent_{true};
     std::shared_ptr<Event> finished_;
     std::thread thread_;

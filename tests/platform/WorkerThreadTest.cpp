@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace p905 {
@@ -31,17 +30,17 @@ TEST(WorkerThreadTest, SlowThreadIsReportedAsTimedOutAndStillJoined) {
         release.Wait(kInfinite);  // ignores its exit event on purpose
         finished = true;
     }));
-    // Released long after the stop has begun and its 20 ms bound has run out.
+    // Released only once the stop has reported its 20 ms bound as run out.
+    DebugOutput::Capture capture;
+    bool reportedWhileWaiting = false;
     std::thread releaser([&] {
-        worker.ExitEvent().Wait(kInfinite);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        reportedWhileWaiting = capture.WaitFor("线程退出：：对象处于非激发状态，超时", 60000);
         release.Set();
     });
-    DebugOutput::Capture capture;
     EXPECT_EQ(worker.StopAndReport(20), StopOutcome::TimedOut);
-    EXPECT_TRUE(capture.Contains("线程退出：：对象处于非激发状态，超时"));
     EXPECT_TRUE(finished.load()) << "the stop waits on until the thread has really ended";
     releaser.join();
+    EXPECT_TRUE(reportedWhileWaiting) << "a thread that does not end is reported while the stop waits for it";
 }
 
 TEST(WorkerThreadTest, CanBeStartedAgainAfterAStop) {

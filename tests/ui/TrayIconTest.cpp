@@ -197,10 +197,7 @@ TEST(StatusNotifierItemTest, WithoutAWatcherTheProgramGoesOnAndSaysSoOnce) {
         CTrayIcon second;
         second.CreateTrayIcon(window, 107, "P905-DAL");
         // The answer of the missing watcher comes back on the items' own threads.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!capture.Contains("tray icon unavailable") && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        EXPECT_TRUE(capture.WaitFor("tray icon unavailable", 60000));
     }
     int lines = 0;
     for (const std::string& line : capture.Lines()) lines += line.find("tray icon unavailable") != std::string::npos;
