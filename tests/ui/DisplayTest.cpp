@@ -108,9 +108,10 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
             // Each step waits for the program to report the previous one; only the
             // windows' appearance is taken from the X server.
             << "await() {\n"
-            << "  timeout 60 tail --pid=$pid -n +1 -f \"" << log << "\" | grep -q -m1 -F -- \"$1\" || fail \"no '$1'\"\n"
+            << "  timeout \"${2:-60}\" tail --pid=$pid -n +1 -f \"" << log << "\" | grep -q -m1 -F -- \"$1\" || fail \"no '$1'\"\n"
             << "}\n"
-            << "wid=$(timeout 120 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
+            << "await ready 120\n"
+            << "wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
             << "[ -n \"$wid\" ] || fail 'no window'\n"
             // The combo's drop-down: open it, choose its second row.
             << "xdotool mousemove --window \"$wid\" 230 115 click 1\n"
