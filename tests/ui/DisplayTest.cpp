@@ -100,8 +100,10 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
             << ": > \"" << log << "\"\n"
             // The display libraries SDL loads and unloads at run time keep a few
             // one-time allocations that the leak checker can no longer name once
-            // unloaded; every other test keeps leak checking.
-            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 150 \"" << kDemo << "\" --shot-after-click \""
+            // unloaded; every other test keeps leak checking. Without leak checks
+            // whole allocation stacks serve nothing, and with them the program
+            // was seen to hang here.
+            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1\" timeout 150 \"" << kDemo << "\" --shot-after-click \""
             << shot << "\" > \"" << log << "\" 2>&1 &\n"
             << "pid=$!\n"
             << "fail() { echo \"$1\"; cat \"" << log << "\"; kill $pid; exit 10; }\n"
