@@ -66,4 +66,8 @@ function(p905_add_fuzz_target name)
     set(corpus ${ARG_CORPUS})
   endif()
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+  # The replay runs only this project's code, built with frame pointers, so
+  # fast unwinding names every frame; whole stacks would slow it several-fold.
+  set_tests_properties(${name}_replay PROPERTIES
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
 endfunction()
