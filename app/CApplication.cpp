@@ -44,7 +44,7 @@ int CApplication::Run() {
     DebugOutput::Write(Text::Format("UWM_INSTANCE_MSG = %u", static_cast<unsigned>(instanceMessage)));
     if (!IsRegisteredMessageNumber(instanceMessage)) {
         ShutDown();
-        return 0;
+        return kExitNormal;
     }
 
     // 4. One instance per user session.
@@ -52,7 +52,7 @@ int CApplication::Run() {
         m_bus.BroadcastSystemMessage(instanceMessage, 0, 1);
         Reach(Stage::SecondInstance);
         ShutDown();
-        return 0;
+        return kExitNormal;
     }
     Reach(Stage::FirstInstance);
     // Demo devices (P905_SIMULATE) for the first instance only.
@@ -62,10 +62,8 @@ int CApplication::Run() {
     // cannot show anything: it says so and ends.
     if (m_options.display != nullptr) {
         if (const Result opened = m_options.display->Open(); !opened) {
-            std::fprintf(stderr, "%s\n", opened.message.c_str());
-            DebugOutput::Write(opened.message);
-            ShutDown();
-            return 0;
+            const bool named = opened.message.rfind("P905-DAL", 0) == 0;
+            return Fail(named ? opened.message : "P905-DAL: " + opened.message);
         }
     }
 
@@ -88,25 +86,33 @@ int CApplication::Run() {
 
     // 7. The main window and its loop. A window that cannot be created (no
     //    skin) would leave a loop that nothing ever ends: the program ends instead.
-    if (CreateMainWindow()) {
-        Reach(Stage::MainWindowCreated);
-        // A signal that came before the window could be told.
-        if (m_signals.Requested()) m_mainWnd->Close(0);
-        if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
-            const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
-            m_screenshotResult = written ? "written" : written.message;
-            if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
-            m_mainWnd->Close(0);
-        }
-        CPaintManagerUI::MessageLoop();
-        Reach(Stage::LoopEnded);
-    } else {
+    if (!CreateMainWindow()) {
         DebugOutput::Write("主窗口创建失败");
         m_screenshotResult = "the main window could not be created";
+        return Fail("P905-DAL: the main window could not be built from the skin in " +
+                    CPaintManagerUI::GetResourcePath() + " (is \"res.xml\" there?)");
     }
+    Reach(Stage::MainWindowCreated);
+    // A signal that came before the window could be told.
+    if (m_signals.Requested()) m_mainWnd->Close(0);
+    if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
+        const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
+        m_screenshotResult = written ? "written" : written.message;
+        if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
+        m_mainWnd->Close(0);
+    }
+    CPaintManagerUI::MessageLoop();
+    Reach(Stage::LoopEnded);
 
     ShutDown();
-    return 0;
+    return kExitNormal;
+}
+
+int CApplication::Fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    DebugOutput::Write(why);
+    ShutDown();
+    return kExitFailure;
 }
 
 bool CApplication::CreateMainWindow() {

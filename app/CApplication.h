@@ -1,7 +1,9 @@
 // The program from start to end: private fonts, the desktop bus, the single
 // instance, the skin, the control registries and application messages, the
 // main window and its message loop, then everything undone in reverse with
-// the fonts last. Run returns 0 on every path.
+// the fonts last. Run returns 0 when the program ran and ended (also as a
+// second instance or on a termination signal), and 1 with a line on stderr
+// when it could not show itself: no display, or no main window.
 #pragma once
 
 #include <array>
@@ -52,6 +54,8 @@ public:
     };
 
     static constexpr const char* kInstanceMutexName = "P905-DAL";
+    static constexpr int kExitNormal = 0;
+    static constexpr int kExitFailure = 1;
     static constexpr int kWindowWidth = 800;
     static constexpr int kWindowHeight = 572;
     // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
@@ -78,6 +82,8 @@ private:
     void UnloadFonts();
     bool CreateMainWindow();
     void ShutDown();
+    // Says why on stderr, undoes what started and gives the failure code.
+    int Fail(const std::string& why);
 
     Options m_options;
     std::array<PrivateFont, 4> m_fonts;

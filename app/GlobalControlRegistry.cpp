@@ -1,59 +1,26 @@
 #include "app/GlobalControlRegistry.h"
 
-#include <array>
-
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 #include "ui/core/CControlFactory.h"
 
 namespace p905 {
 
 namespace {
 
-template <typename T>
-CControlUI* Make() {
-    return new T();
-}
-
-// In registration order. A class that joins the program replaces its null
-// here and, when the main window's table names it, in MainControlRegistry (shell/).
-constexpr std::array<GlobalControlRegistry::Entry, 24> kEntries = {{
-    {"CCircleProgressUI", nullptr},
-    {"CChartViewUI", nullptr},
-    {"CWndUI", nullptr},
-    {"CSelectPanelUI", nullptr},
-    {"CDeviceKeyButtonUI", nullptr},
-    {"CCloudShareListItemUI", nullptr},
-    {"CUpdateInfoListItemUI", nullptr},
-    {"CDeviceOptionUI", nullptr},
-    {"CMpDevicePowerUI", nullptr},
-    {"CComboEditContainerElementUI", nullptr},
-    {"CHandImgButtonUI", nullptr},
-    {"CHandImgSelectButtonUI", nullptr},
-    {"CRedioMacroButtonUI", nullptr},
-    {"CAudioRecordUI", nullptr},
-    {"CLightControlUI", nullptr},
-    {"CMacroControlUI", nullptr},
-    {"CKeySetControlUI", nullptr},
-    {"CDeviceProfileUI", &Make<CDeviceProfileUI>},
-    {"CShootControlUI", nullptr},
-    {"CMagicControlUI", nullptr},
-    {"CVoice6533ControlUI", nullptr},
-    {"CTorvaneUSBDevice", nullptr},
-    {"CTorvaneMousePadDevice", nullptr},
-    {"CTorvaneDE6533Device", nullptr},
-}};
+// In registration order: a class that joins the program adds its descriptor
+// at its place in the order docs/skin.md gives.
+constexpr const ControlClass* kClasses[] = {
+    &CDeviceProfileUI::kControlClass,
+};
 
 }  // namespace
 
-std::span<const GlobalControlRegistry::Entry> GlobalControlRegistry::Entries() {
-    return kEntries;
-}
+std::span<const ControlClass* const> GlobalControlRegistry::Classes() { return kClasses; }
 
 int GlobalControlRegistry::RegisterAll() {
     int registered = 0;
-    for (const Entry& entry : kEntries) {
-        if (entry.create == nullptr) continue;
-        CControlFactory::GetInstance().RegistControl(entry.className, entry.create);
+    for (const ControlClass* entry : kClasses) {
+        CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
         ++registered;
     }
     return registered;

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileReader.h"
 
 namespace p905 {
 namespace {
@@ -95,11 +96,9 @@ Result AtomicFile::WriteWith(const std::string& path, const Producer& producer) 
 }
 
 bool AtomicFile::ReadAll(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = buffer.str();
+    FileReader::Outcome outcome = FileReader::Read(path);
+    if (!outcome.ok()) return false;
+    content = std::move(outcome.bytes);
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     // that fails) abandons the write and removes the temporary file.
     static Result WriteWith(const std::string& path, const Producer& producer);
 
+    // The whole of a regular file no larger than FileReader's limit; false
+    // (content unchanged) for anything else.
     static bool ReadAll(const std::string& path, std::string& content);
 };
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/BusConnection.h"
 #include "platform/BusNames.h"
 #include "platform/DebugOutput.h"
 #include "platform/Event.h"
@@ -100,6 +101,43 @@ void OnCallSlotDestroyed(void* userdata)
 
 }  // namespace
 
+namespace {
+
+// What other programs have queued for one published window and it has not
+// handled yet.
+class Backlog : public std::enable_shared_from_this<Backlog> {
+public:
+    explicit Backlog(std::string name) : name_(std::move(name)) {}
+
+    // A place in the backlog, held until the message has been handled or
+    // dropped; null (and one debug line per overflow) when it is full.
+    std::shared_ptr<void> Admit(size_t bytes)
+    {
+        const uint32_t waiting = messages_.load();
+        if (waiting >= DesktopBus::kMaxQueuedFromBus || bytes_.load() + bytes > DesktopBus::kMaxQueuedCopyDataBytes) {
+            if (!dropping_.exchange(true))
+                DebugOutput::Write("DesktopBus: " + std::to_string(waiting) + " messages from other programs wait for " +
+                                   name_ + "; further ones are dropped until it has caught up");
+            return nullptr;
+        }
+        ++messages_;
+        bytes_ += bytes;
+        return std::shared_ptr<void>(this, [self = shared_from_this(), bytes](void*) {
+            self->bytes_ -= bytes;
+            if (--self->messages_ == 0)
+                self->dropping_ = false;
+        });
+    }
+
+private:
+    const std::string name_;
+    std::atomic<uint32_t> messages_{0};
+    std::atomic<size_t> bytes_{0};
+    std::atomic<bool> dropping_{false};
+};
+
+}  // namespace
+
 class DesktopBus::Impl : public std::enable_shared_from_this<DesktopBus::Impl> {
 public:
     using Command = std::function<void(sd_bus*)>;  // nullptr when the connection is gone
@@ -113,6 +151,7 @@ public:
         std::vector<uint32_t> acceptedFixed;
         sd_bus_slot* slot = nullptr;
         std::weak_ptr<Impl> owner;
+        std::shared_ptr<Backlog> backlog;
     };
 
     struct Proxy {
@@ -122,14 +161,16 @@ public:
         WindowHandle handle = 0;
     };
 
-    explicit Impl(sd_bus* connection) : bus_(connection), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    Impl() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~Impl()
     {
         if (wakeFd_ >= 0)
             close(wakeFd_);
     }
 
-    bool Start();
+    // Takes the connection's signals; runs inside the bus set-up.
+    bool SetUp(sd_bus* connection);
+    void Start();
     void Stop();
     void Post(Command command);
     template <class R>
@@ -149,8 +190,8 @@ private:
     static int OnBroadcast(sd_bus_message* message, void* userdata, sd_bus_error* error);
     static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
 
-    sd_bus* bus_;
-    int wakeFd_;
+    sd_bus* bus_ = nullptr;
+    int wakeFd_ = -1;
     std::thread thread_;
     std::atomic<std::thread::id> threadId_;
     std::mutex mutex_;
@@ -195,11 +236,12 @@ int DeliverCall(sd_bus_message* message, DesktopBus::Impl::Published* record, ui
                 LParam lParam, std::shared_ptr<IncomingCopyData> keep)
 {
     auto impl = record->owner.lock();
-    if (!impl)
+    auto place = record->backlog->Admit(keep ? keep->data.size() : 0);
+    if (!impl || !place)
         return sd_bus_reply_method_return(message, "x", int64_t{0});
     sd_bus_message_ref(message);
     const bool queued = SendMessageCallback(
-        record->window, msg, wParam, lParam, [impl, message, keep](LResult result) {
+        record->window, msg, wParam, lParam, [impl, message, keep, place](LResult result) {
             impl->Post([message, result](sd_bus* bus) {
                 if (bus)
                     sd_bus_reply_method_return(message, "x", static_cast<int64_t>(result));
@@ -211,6 +253,12 @@ int DeliverCall(sd_bus_message* message, DesktopBus::Impl::Published* record, ui
         sd_bus_message_unref(message);
     }
     return 1;
+}
+
+void PostFromBus(const DesktopBus::Impl::Published& record, uint32_t msg, WParam wParam, LParam lParam)
+{
+    if (auto place = record.backlog->Admit(0))
+        PostMessageHolding(record.window, msg, wParam, lParam, std::move(place));
 }
 
 uint32_t AcceptedMessage(const DesktopBus::Impl::Published* record, const char* text)
@@ -245,7 +293,7 @@ int OnPostMessage(sd_bus_message* message, void* userdata, sd_bus_error*)
         return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_INVALID_ARGS, "expected (s message, t wParam, x lParam)");
     const uint32_t msg = AcceptedMessage(RecordOf(userdata), text);
     if (msg != 0)
-        PostMessage(RecordOf(userdata)->window, msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
+        PostFromBus(*RecordOf(userdata), msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
     return sd_bus_reply_method_return(message, nullptr);
 }
 
@@ -282,24 +330,33 @@ const sd_bus_vtable kWindowVtable[] = {
 
 }  // namespace
 
-bool DesktopBus::Impl::Start()
+bool DesktopBus::Impl::SetUp(sd_bus* connection)
 {
     const char* unique = nullptr;
-    if (wakeFd_ < 0 || sd_bus_get_unique_name(bus_, &unique) < 0)
+    bool ok = wakeFd_ >= 0 && sd_bus_get_unique_name(connection, &unique) >= 0;
+    ok = ok && sd_bus_match_signal(connection, &broadcastSlot_, nullptr, BusNames::kBroadcastPath,
+                                   BusNames::kBroadcastInterface, BusNames::kBroadcastMember, &Impl::OnBroadcast,
+                                   this) >= 0;
+    ok = ok && sd_bus_match_signal(connection, &ownerSlot_, kDaemonName, kDaemonPath, kDaemonInterface,
+                                   "NameOwnerChanged", &Impl::OnNameOwnerChanged, this) >= 0;
+    if (!ok) {
+        // The slots hold the connection: it closes once they are gone.
+        broadcastSlot_ = sd_bus_slot_unref(broadcastSlot_);
+        ownerSlot_ = sd_bus_slot_unref(ownerSlot_);
         return false;
+    }
     uniqueName = unique;
-    if (sd_bus_match_signal(bus_, &broadcastSlot_, nullptr, BusNames::kBroadcastPath, BusNames::kBroadcastInterface,
-                            BusNames::kBroadcastMember, &Impl::OnBroadcast, this) < 0)
-        return false;
-    if (sd_bus_match_signal(bus_, &ownerSlot_, kDaemonName, kDaemonPath, kDaemonInterface, "NameOwnerChanged",
-                            &Impl::OnNameOwnerChanged, this) < 0)
-        return false;
+    bus_ = connection;
+    return true;
+}
+
+void DesktopBus::Impl::Start()
+{
     {
         std::lock_guard lock(mutex_);
         running_ = true;
     }
     thread_ = std::thread([this] { Run(); });
-    return true;
 }
 
 void DesktopBus::Impl::Stop()
@@ -464,7 +521,7 @@ int DesktopBus::Impl::OnBroadcast(sd_bus_message* message, void* userdata, sd_bu
         return 0;
     std::lock_guard lock(impl->tableMutex);
     for (const auto& [window, record] : impl->published)
-        PostMessage(window, msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
+        PostFromBus(*record, msg, static_cast<WParam>(wParam), static_cast<LParam>(lParam));
     return 0;
 }
 
@@ -589,51 +646,25 @@ DesktopBus::~DesktopBus()
     Disconnect();
 }
 
-bool DesktopBus::StartOn(sd_bus* bus)
-{
-    impl_ = std::make_shared<Impl>(bus);
-    if (!impl_->Start()) {
-        DebugOutput::Write("DesktopBus: the session bus did not answer");
-        reportedNoBus_ = true;
-        impl_->Stop();
-        impl_.reset();
-        return false;
-    }
-    reportedNoBus_ = false;
-    return true;
-}
-
 bool DesktopBus::Connect()
 {
-    Disconnect();
-    sd_bus* bus = nullptr;
-    const int r = sd_bus_open_user(&bus);
-    if (r < 0) {
-        DebugOutput::Write("DesktopBus: no session bus (" + ErrorText(r) + ")");
-        reportedNoBus_ = true;
-        return false;
-    }
-    return StartOn(bus);
+    return Connect(std::string());
 }
 
 bool DesktopBus::Connect(const std::string& address)
 {
     Disconnect();
-    sd_bus* bus = nullptr;
-    int r = sd_bus_new(&bus);
-    if (r >= 0)
-        r = sd_bus_set_address(bus, address.c_str());
-    if (r >= 0)
-        r = sd_bus_set_bus_client(bus, 1);
-    if (r >= 0)
-        r = sd_bus_start(bus);
-    if (r < 0) {
-        sd_bus_unref(bus);
-        DebugOutput::Write("DesktopBus: no session bus at " + address + " (" + ErrorText(r) + ")");
+    auto impl = std::make_shared<Impl>();
+    std::string why;
+    if (!BusConnection::Open(address, [&](sd_bus* bus) { return impl->SetUp(bus); }, &why)) {
+        DebugOutput::Write("DesktopBus: " + why);
         reportedNoBus_ = true;
         return false;
     }
-    return StartOn(bus);
+    impl->Start();
+    impl_ = std::move(impl);
+    reportedNoBus_ = false;
+    return true;
 }
 
 void DesktopBus::Disconnect()
@@ -689,6 +720,7 @@ bool DesktopBus::PublishWindow(WindowHandle window, std::string_view className, 
     record->path = BusNames::WindowPath(className, title);
     record->acceptedFixed = std::move(acceptedFixedMessages);
     record->owner = impl_;
+    record->backlog = std::make_shared<Backlog>(record->busName);
     if (record->busName.empty())
         return false;
     {

@@ -39,6 +39,12 @@ class DesktopBus {
 public:
     // Copy-data blocks larger than this are refused (the call answers 0).
     static constexpr uint32_t kMaxCopyDataBytes = 1u << 20;
+    // What other programs may have queued for one published window at a time
+    // (calls, posts and broadcasts it has not handled yet, and the bytes of
+    // their copy-data blocks). Past either bound more is dropped, as a window
+    // that does not take the message: calls answer 0.
+    static constexpr uint32_t kMaxQueuedFromBus = 256;
+    static constexpr size_t kMaxQueuedCopyDataBytes = size_t{4} * kMaxCopyDataBytes;
 
     DesktopBus();
     ~DesktopBus();  // disconnects
@@ -46,7 +52,8 @@ public:
     DesktopBus& operator=(const DesktopBus&) = delete;
 
     // The user's session bus ($DBUS_SESSION_BUS_ADDRESS, else sd-bus's
-    // default). False without one. Connecting again first disconnects.
+    // default), or the one at `address`. False without one. Connecting again
+    // first disconnects.
     bool Connect();
     bool Connect(const std::string& address);
     // Withdraws every published window, forgets the handles of other
@@ -86,8 +93,6 @@ public:
     class Impl;
 
 private:
-    // Takes over an opened connection and starts its thread.
-    bool StartOn(sd_bus* bus);
     void ReportNoBusOnce(const char* what);
 
     std::shared_ptr<Impl> impl_;

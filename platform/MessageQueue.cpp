@@ -103,14 +103,15 @@ bool MessageQueue::EnqueueSent(std::shared_ptr<SentMessage> message)
     return true;
 }
 
-bool MessageQueue::EnqueuePosted(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam)
+bool MessageQueue::EnqueuePosted(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam,
+                                 std::shared_ptr<void> hold)
 {
     WakeCallback wake;
     {
         std::lock_guard lock(mutex_);
         if (dead_ || (window != 0 && !windows_.contains(window)))
             return false;
-        posted_.push_back({window, msg, wParam, lParam});
+        posted_.push_back({window, msg, wParam, lParam, std::move(hold)});
         wake = WakeLocked();
     }
     if (wake)
@@ -203,7 +204,7 @@ QueueItem MessageQueue::Next(bool wait)
             return item;
         }
         if (!posted_.empty()) {
-            const Posted posted = posted_.front();
+            Posted posted = std::move(posted_.front());
             posted_.pop_front();
             if (posted.msg == WM_QUIT) {
                 quit_ = true;
@@ -214,6 +215,7 @@ QueueItem MessageQueue::Next(bool wait)
                 item.msg = posted.msg;
                 item.wParam = posted.wParam;
                 item.lParam = posted.lParam;
+                item.hold = std::move(posted.hold);
                 return item;
             }
         }

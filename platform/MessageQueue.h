@@ -38,6 +38,7 @@ struct QueueItem {
     uint32_t msg = 0;
     WParam wParam = 0;
     LParam lParam = 0;
+    std::shared_ptr<void> hold;  // a posted message's hold (PostMessageHolding)
 };
 
 class MessageQueue {
@@ -54,7 +55,8 @@ public:
     // Any thread. False when the queue no longer takes sent messages (its
     // loop ended or its thread is gone); the caller then answers 0.
     bool EnqueueSent(std::shared_ptr<SentMessage> message);
-    bool EnqueuePosted(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam);
+    bool EnqueuePosted(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam,
+                       std::shared_ptr<void> hold = nullptr);
     void PostQuit(int exitCode);
     void SetTimer(WindowHandle window, uintptr_t timerId, uint32_t periodMs);
     bool KillTimer(WindowHandle window, uintptr_t timerId);
@@ -96,6 +98,7 @@ private:
         uint32_t msg;
         WParam wParam;
         LParam lParam;
+        std::shared_ptr<void> hold;
     };
     struct Timer {
         WindowHandle window;

@@ -37,7 +37,26 @@ int OpenLockFile(const std::string& path)
     return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
+NamedMutex::LockCall g_lockCall = nullptr;
+
+enum class LockOutcome { Locked, HeldElsewhere, Unusable };
+
+// Only "would block" means someone holds the lock; any other failure says
+// nothing about another program, so the lock file is simply not used.
+LockOutcome TryLock(int fd)
+{
+    const NamedMutex::LockCall call = g_lockCall ? g_lockCall : &flock;
+    if (call(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockOutcome::Locked;
+    return errno == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::Unusable;
+}
+
 }  // namespace
+
+void NamedMutex::SetLockCallForTesting(LockCall call)
+{
+    g_lockCall = call;
+}
 
 NamedMutex::~NamedMutex()
 {
@@ -57,14 +76,19 @@ NamedMutex::CreateResult NamedMutex::Create(std::string_view name, DesktopBus* b
     Release();
     bool usable = false;
     if (const std::string path = LockFilePath(name); !path.empty()) {
-        const int fd = OpenLockFile(path);
-        if (fd >= 0) {
-            usable = true;
-            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (const int fd = OpenLockFile(path); fd >= 0) {
+            switch (TryLock(fd)) {
+            case LockOutcome::Locked:
+                usable = true;
+                lockFd_ = fd;
+                break;
+            case LockOutcome::HeldElsewhere:
                 close(fd);
                 return CreateResult::AlreadyExists;
+            case LockOutcome::Unusable:
+                close(fd);
+                break;
             }
-            lockFd_ = fd;
         }
     }
     if (bus && bus->IsConnected()) {
@@ -112,7 +136,7 @@ bool NamedMutex::Exists(std::string_view name, DesktopBus* bus)
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    const bool held = TryLock(fd) == LockOutcome::HeldElsewhere;
     close(fd);  // releases the probe's own lock, if it got one
     return held;
 }

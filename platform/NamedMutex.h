@@ -19,7 +19,7 @@ public:
     enum class CreateResult {
         Created,        // this object holds the mutex now
         AlreadyExists,  // another program (or another object here) holds it
-        Failed,         // neither the lock file nor the bus could be used
+        Failed,         // neither the lock file nor the bus could be used: run as if none held it
     };
 
     NamedMutex() = default;
@@ -37,6 +37,11 @@ public:
 
     // The lock file of a name; empty when no safe folder is available.
     static std::string LockFilePath(std::string_view name);
+
+    // Replaces flock() (tests: lock errors other than "held elsewhere");
+    // null restores it. Only a "would block" answer means another holder.
+    using LockCall = int (*)(int fd, int operation);
+    static void SetLockCallForTesting(LockCall call);
 
 private:
     int lockFd_ = -1;

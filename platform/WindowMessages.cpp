@@ -219,6 +219,14 @@ bool PostMessage(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam
     return entry.queue->EnqueuePosted(window, msg, wParam, lParam);
 }
 
+bool PostMessageHolding(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam, std::shared_ptr<void> hold)
+{
+    WindowEntry entry;
+    if (!Lookup(window, &entry) || entry.remote)
+        return false;
+    return entry.queue->EnqueuePosted(window, msg, wParam, lParam, std::move(hold));
+}
+
 void PostQuitMessage(int exitCode)
 {
     MessageQueue::ForCurrentThread()->PostQuit(exitCode);

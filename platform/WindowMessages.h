@@ -89,6 +89,12 @@ bool SendMessageTimeout(WindowHandle window, uint32_t msg, WParam wParam, LParam
 bool SendMessageCallback(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam,
                          std::function<void(LResult)> onHandled);
 bool PostMessage(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam);
+// As PostMessage to a window of this process; `hold` is kept until the message
+// has been handled or dropped, so that its owner can count what still waits.
+// It is released on whichever thread that happens, possibly under the
+// queue's lock: its destructor must not call into the message layer.
+bool PostMessageHolding(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam,
+                        std::shared_ptr<void> hold);
 
 void PostQuitMessage(int exitCode);  // ends the calling thread's Run loop
 // Runs the calling thread's queue until WM_QUIT; returns its exit code.

@@ -1,6 +1,7 @@
 #include "profiles/CBasicProfiledata.h"
 
 #include "platform/DebugOutput.h"
+#include "profiles/DamagedFile.h"
 #include "profiles/JsonAccess.h"
 
 namespace p905 {
@@ -9,7 +10,7 @@ namespace {
 using A = JsonAccess;
 
 // Profile failure codes of our own (AtomicFile's codes pass through unchanged).
-constexpr int kBadDeviceIndex = 100;
+enum ProfileError { kBadDeviceIndex = 100, kFileUnreadable, kDamagedNotKept };
 
 // "Device"[index] of a file document, or null.
 const Json::Value& DeviceEntry(const Json::Value& file, int32_t index) {
@@ -18,6 +19,37 @@ const Json::Value& DeviceEntry(const Json::Value& file, int32_t index) {
 
 // A device entry is usable only as an object; anything else counts as absent.
 bool IsEntry(const Json::Value& entry) { return entry.isObject(); }
+
+// A file whose content writing would lose: it does not parse, is not an
+// object, or holds a "Device" member that is not an array.
+bool IsDamagedFile(const JsonDocument::Loaded& loaded) {
+    if (loaded.status == JsonDocument::Status::kMalformed) return true;
+    if (loaded.status != JsonDocument::Status::kRead) return false;
+    if (!loaded.value.isObject()) return true;
+    const Json::Value& devices = A::Member(loaded.value, "Device");
+    return !devices.isNull() && !devices.isArray();
+}
+
+// The same, or a device entry at the index that is there but not an object.
+bool HasDamagedEntry(const JsonDocument::Loaded& loaded, int32_t index) {
+    if (IsDamagedFile(loaded)) return true;
+    const Json::Value& entry = DeviceEntry(loaded.value, index);
+    return !entry.isNull() && !IsEntry(entry);
+}
+
+// The document a device entry may be written into: the file as read, or a new
+// object once a damaged file has been kept aside. Fails when the file cannot
+// be read or the damaged one cannot be kept.
+Result WritableFile(JsonDocument::Loaded& loaded, const std::string& path, bool damaged) {
+    if (loaded.status == JsonDocument::Status::kUnreadable) {
+        return Result::Fail(kFileUnreadable, path + " cannot be read; not written over");
+    }
+    if (damaged && DamagedFile::MoveAside(path).empty()) {
+        return Result::Fail(kDamagedNotKept, path + " could not be kept aside");
+    }
+    if (!loaded.value.isObject()) loaded.value = Json::Value(Json::objectValue);
+    return Result::Ok();
+}
 
 // Sets "Device"[index] of a file document, making the file an object and
 // "Device" an array first (padding with nulls).
@@ -28,27 +60,17 @@ bool PutDeviceEntry(Json::Value& file, int32_t index, const Json::Value& entry) 
     return true;
 }
 
-KeyAssignmentRecord DecodeKey(const Json::Value& element, uint16_t index) {
-    KeyAssignmentRecord key;
-    const int64_t assignment = A::IntMember(element, "Assignment");
-    const int64_t defaultAssignment = A::IntMember(element, "DefaultAssignment");
-    key.keyIndex = index;
-    key.assignment[0] = static_cast<uint8_t>(assignment >> 16);
-    key.assignment[1] = static_cast<uint8_t>(assignment >> 8);
-    key.assignment[2] = static_cast<uint8_t>(assignment);
-    key.defaultKeyIndex = index;
-    key.defaultAssignment[0] = static_cast<uint8_t>(defaultAssignment >> 16);
-    key.defaultAssignment[1] = static_cast<uint8_t>(defaultAssignment >> 8);
-    key.defaultAssignment[2] = static_cast<uint8_t>(defaultAssignment);
-    return key;
-}
-
 std::vector<KeyAssignmentRecord> ReadKeys(const Json::Value& document) {
     std::vector<KeyAssignmentRecord> keys;
     const Json::Value& list = A::Member(document, "KeyList");
     if (!list.isArray()) return keys;
     keys.reserve(list.size());
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) keys.push_back(DecodeKey(list[i], static_cast<uint16_t>(i)));
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        KeyAssignmentRecord key = RecordFields::Read<KeyAssignmentRecord>(list[i], kKeyAssignmentFields);
+        key.keyIndex = static_cast<uint16_t>(i);
+        key.defaultKeyIndex = static_cast<uint16_t>(i);
+        keys.push_back(key);
+    }
     return keys;
 }
 
@@ -56,10 +78,9 @@ void WriteKeys(Json::Value& document, const std::vector<KeyAssignmentRecord>& ke
     if (keys.empty()) return;
     Json::Value& list = A::MemberRef(document, "KeyList");
     for (size_t i = 0; i < keys.size(); ++i) {
-        const KeyAssignmentRecord& key = keys[i];
-        const int value = (key.assignment[0] << 16) | (key.assignment[1] << 8) | key.assignment[2];
         Json::Value* element = A::ElementRef(list, static_cast<int64_t>(i));
-        A::MemberRef(*element, "Assignment") = value;
+        if (element == nullptr) return;
+        RecordFields::Write(keys[i], kKeyAssignmentFields, *element);
     }
 }
 
@@ -80,12 +101,14 @@ std::string FolderOf(const std::string& path) {
 Result CBasicProfiledata::Save() { return SaveDeviceEntry(profileDocument_, profilePath_); }
 
 Result CBasicProfiledata::SaveDeviceEntry(const Json::Value& entry, const std::string& path) {
-    Json::Value file = JsonDocument::LoadJsonDocument(path);
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    if (!PutDeviceEntry(file, deviceIndex_, entry)) {
+    if (deviceIndex_ < 0 || deviceIndex_ >= JsonAccess::kMaxElements) {
         return Result::Fail(kBadDeviceIndex, "no device entry for index " + std::to_string(deviceIndex_));
     }
-    return JsonDocument::SaveJsonDocument(path, file);
+    JsonDocument::Loaded file = JsonDocument::ReadJsonDocument(path);
+    Result writable = WritableFile(file, path, IsDamagedFile(file));
+    if (!writable.ok()) return writable;
+    PutDeviceEntry(file.value, deviceIndex_, entry);
+    return JsonDocument::SaveJsonDocument(path, file.value);
 }
 
 Result CBasicProfiledata::SaveOtherProfile(const std::string& path) {
@@ -105,22 +128,25 @@ void CBasicProfiledata::SetDefaultProfilePath(const std::string& path) {
 }
 
 Json::Value CBasicProfiledata::LoadEntryInto(const std::string& path, Json::Value& target) {
-    Json::Value file = JsonDocument::LoadJsonDocument(path);
-    const Json::Value& entry = DeviceEntry(file, deviceIndex_);
+    JsonDocument::Loaded file = JsonDocument::ReadJsonDocument(path);
+    const Json::Value& entry = DeviceEntry(file.value, deviceIndex_);
     if (IsEntry(entry)) {
         target = entry;
         return target;
     }
     // No usable entry: take the default profile's and complete the file with it,
-    // keeping whatever else the file holds ("profilename", "profileUUID", ...).
+    // keeping whatever else the file holds ("profilename", "profileUUID", other
+    // entries). A damaged file is kept aside first; an unreadable one is not
+    // written over at all.
     const Json::Value defaults = JsonDocument::LoadJsonDocument(defaultProfilePath_);
     const Json::Value& defaultEntry = DeviceEntry(defaults, deviceIndex_);
     target = IsEntry(defaultEntry) ? defaultEntry : Json::Value();
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    if (PutDeviceEntry(file, deviceIndex_, target)) {
-        const Result written = JsonDocument::SaveJsonDocument(path, file);
-        if (!written.ok()) DebugOutput::Write("LoadProfile: " + written.message + "\n");
+    const Result writable = WritableFile(file, path, HasDamagedEntry(file, deviceIndex_));
+    Result written = writable;
+    if (writable.ok() && PutDeviceEntry(file.value, deviceIndex_, target)) {
+        written = JsonDocument::SaveJsonDocument(path, file.value);
     }
+    if (!written.ok()) DebugOutput::Write("LoadProfile: " + written.message + "\n");
     return target;
 }
 
@@ -132,55 +158,20 @@ Json::Value CBasicProfiledata::LoadOtherProfile(const std::string& path) {
 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {
     const Json::Value& info = A::Member(profileDocument_, "LightInfo");
-    if (info.isNull()) {
-        currentLightInfo_ = defaultLightInfo_;
-        return currentLightInfo_;
-    }
-    LightInfoRecord record;
-    record.selectItem = A::U8Member(info, "SelectItem");
-    record.brightness = A::U8Member(info, "Light");
-    record.speed = A::U8Member(info, "Speed");
-    record.effectOption = A::U8Member(info, "Fx");
-    record.multiColor = A::BoolMember(info, "MultiColor");
-    record.red = A::U8Member(info, "Red");
-    record.green = A::U8Member(info, "Green");
-    record.blue = A::U8Member(info, "Blue");
-    record.altLedMode = A::U8Member(info, "ZZCCLedMode");
-    record.customGroup = A::U8Member(info, "CustomGroup");
-    record.oldLedMode = A::U8Member(info, "OldLedmode");
-    currentLightInfo_ = record;
-    return record;
+    currentLightInfo_ = info.isNull() ? defaultLightInfo_ : RecordFields::Read<LightInfoRecord>(info, kLightInfoFields);
+    return currentLightInfo_;
 }
 
 void CBasicProfiledata::SetLightInfo(const LightInfoRecord& record) {
     currentLightInfo_ = record;
-    Json::Value info(Json::objectValue);
-    info["SelectItem"] = record.selectItem;
-    info["Light"] = record.brightness;
-    info["Speed"] = record.speed;
-    info["MultiColor"] = record.multiColor;
-    info["Red"] = record.red;
-    info["Green"] = record.green;
-    info["Blue"] = record.blue;
-    info["Fx"] = record.effectOption;
-    info["ZZCCLedMode"] = record.altLedMode;
-    info["CustomGroup"] = record.customGroup;
-    info["OldLedmode"] = record.oldLedMode;
-    A::MemberRef(profileDocument_, "LightInfo") = info;
+    A::MemberRef(profileDocument_, "LightInfo") = RecordFields::ToObject(record, kLightInfoFields);
 }
 
 AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
     const Json::Value& info = A::Member(profileDocument_, "AudioLightInfo");
     AudioLightRecord record;
     if (!info.isNull()) {
-        record.audioMode = A::U8Member(info, "AudioMode");
-        record.bkColorR = A::U8Member(info, "BkColorR");
-        record.bkColorG = A::U8Member(info, "BkColorG");
-        record.bkColorB = A::U8Member(info, "BkColorB");
-        record.fgColorR = A::U8Member(info, "FgColorR");
-        record.fgColorG = A::U8Member(info, "FgColorG");
-        record.fgColorB = A::U8Member(info, "FgColorB");
-        record.sevenColorFlags = A::BoolMember(info, "7ColorFlags");
+        record = RecordFields::Read<AudioLightRecord>(info, kAudioLightFields);
         // The colour type is always the one the lighting panel works with.
         record.colorTypeFlags = 1;
     }
@@ -190,17 +181,7 @@ AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
 
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& record) {
     audioLightInfo_ = record;
-    Json::Value info(Json::objectValue);
-    info["AudioMode"] = record.audioMode;
-    info["BkColorR"] = record.bkColorR;
-    info["BkColorG"] = record.bkColorG;
-    info["BkColorB"] = record.bkColorB;
-    info["FgColorR"] = record.fgColorR;
-    info["FgColorG"] = record.fgColorG;
-    info["FgColorB"] = record.fgColorB;
-    info["7ColorFlags"] = record.sevenColorFlags;
-    info["ColorTypeFlags"] = record.colorTypeFlags;
-    A::MemberRef(profileDocument_, "AudioLightInfo") = info;
+    A::MemberRef(profileDocument_, "AudioLightInfo") = RecordFields::ToObject(record, kAudioLightFields);
 }
 
 std::vector<LightListEntry> CBasicProfiledata::GetLightList() {
@@ -208,17 +189,9 @@ std::vector<LightListEntry> CBasicProfiledata::GetLightList() {
     if (!list.isArray()) return lightList_;
     lightList_.assign(list.size(), LightListEntry{});
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& element = list[i];
-        if (element.isNull()) continue;
+        if (list[i].isNull()) continue;
         LightListEntry& entry = lightList_[i];
-        entry.mode = A::U8Member(element, "LEDREGMode");
-        entry.brightness = A::U8Member(element, "LEDBrightness");
-        entry.speed = A::U8Member(element, "LEDSpeed");
-        entry.direction = A::BoolMember(element, "LEDDirection");
-        entry.multiColor = A::BoolMember(element, "LEDMultiColor");
-        entry.red = A::U8Member(element, "red");
-        entry.green = A::U8Member(element, "green");
-        entry.blue = A::U8Member(element, "blue");
+        RecordFields::Read(list[i], kLightListFields, entry);
         entry.present = 1;
     }
     return lightList_;
@@ -241,19 +214,7 @@ std::vector<EffectStep> CBasicProfiledata::GetEffectSteps() {
             const Json::ArrayIndex count = list.isArray() ? list.size() : 0;
             steps.reserve(count);
             for (Json::ArrayIndex i = 0; i < count; ++i) {
-                const Json::Value& element = list[i];
-                EffectStep step;
-                step.mode = A::U8Member(element, "LEDREGMode");
-                step.brightness = A::U8Member(element, "LEDBrightness");
-                step.speed = A::U8Member(element, "LEDSpeed");
-                step.direction = A::U8Member(element, "LEDDirection");
-                step.multiColor = A::U8Member(element, "LEDMultiColor");
-                step.red = A::U8Member(element, "red");
-                step.green = A::U8Member(element, "green");
-                step.blue = A::U8Member(element, "blue");
-                step.time = A::I32Member(element, "Time");
-                step.cycle = A::I32Member(element, "Cyle");
-                steps.push_back(step);
+                steps.push_back(RecordFields::Read<EffectStep>(list[i], kEffectStepFields));
             }
         }
     }

@@ -28,7 +28,9 @@ public:
     virtual Result Save();
     // Loads the file, sets its "Device"[device index] to the entry (padding the
     // array with nulls) and writes it back; the file's other members and other
-    // "Device" elements are kept. An unreadable file becomes a new object.
+    // "Device" elements are kept. A missing file becomes a new object; a
+    // damaged one (malformed, not an object, "Device" not an array) is kept
+    // aside under a ".damaged-" name first; an unreadable one is not written.
     virtual Result SaveDeviceEntry(const Json::Value& entry, const std::string& path);
     // Writes the other-profile document into the file at the path.
     virtual Result SaveOtherProfile(const std::string& path);
@@ -45,8 +47,9 @@ public:
     int32_t GetDeviceIndex() const { return deviceIndex_; }
 
     // Reads the profile document from the file; a file without an entry for this
-    // device is completed from the default profile and written back. Returns a
-    // copy of the profile document.
+    // device is completed from the default profile and written back (a damaged
+    // file or entry is kept aside first, an unreadable file is not written).
+    // Returns a copy of the profile document.
     Json::Value LoadProfile(const std::string& path);
     // The same into the other-profile document.
     Json::Value LoadOtherProfile(const std::string& path);

@@ -18,11 +18,10 @@ std::vector<int32_t> ReadBands(Json::Value& document, const char* table, int32_t
     for (int32_t band = 0; band < CDe6533Profiledata::kBandCount; ++band) {
         if (missing) {
             Json::Value& tableRef = A::MemberRef(document, table);
-            Json::Value& element = *A::ElementRef(*A::ElementRef(tableRef, row), band);
-            A::MemberRef(element, "value") = 0;
+            RecordFields::Write(EqBand{}, kEqBandFields, *A::ElementRef(*A::ElementRef(tableRef, row), band));
             bands.push_back(0);
         } else {
-            bands.push_back(A::I32Member(A::Element(rowValue, band), "value"));
+            bands.push_back(RecordFields::Read<EqBand>(A::Element(rowValue, band), kEqBandFields).value);
         }
     }
     return bands;
@@ -32,7 +31,7 @@ void WriteBands(Json::Value& document, const char* table, int32_t row, const std
     if (row < 0 || bands.size() < static_cast<size_t>(CDe6533Profiledata::kBandCount)) return;
     Json::Value& rowRef = *A::ElementRef(A::MemberRef(document, table), row);
     for (int32_t band = 0; band < CDe6533Profiledata::kBandCount; ++band) {
-        A::MemberRef(*A::ElementRef(rowRef, band), "value") = bands[static_cast<size_t>(band)];
+        RecordFields::Write(EqBand{bands[static_cast<size_t>(band)]}, kEqBandFields, *A::ElementRef(rowRef, band));
     }
 }
 
@@ -45,31 +44,14 @@ int32_t CDe6533Profiledata::EqRow(int32_t eqType) {
 }
 
 HeadsetSystemRecord CDe6533Profiledata::GetHeadsetSystem() {
-    const Json::Value& system = A::Member(profileDocument_, "SystemSetStages");
-    HeadsetSystemRecord record;
-    record.magicEnable = A::I32Member(system, "MagicEnable");
-    record.magicType = A::I32Member(system, "MagicType");
-    record.eqType = A::I32Member(system, "EqType");
-    record.customEqSelectIndex = A::I32Member(system, "CustomEqSeletIndex");
-    record.micInSelect = A::I32Member(system, "MicInSelect");
-    record.micInValue = A::I32Member(system, "MicInValue");
-    record.micMonitorSelect = A::I32Member(system, "MicMoniterSelect");
-    record.micMonitorValue = A::I32Member(system, "MicMoniterValue");
-    headsetSystem_ = record;
-    return record;
+    headsetSystem_ =
+        RecordFields::Read<HeadsetSystemRecord>(A::Member(profileDocument_, "SystemSetStages"), kHeadsetSystemFields);
+    return headsetSystem_;
 }
 
 void CDe6533Profiledata::SetHeadsetSystem(const HeadsetSystemRecord& record) {
     headsetSystem_ = record;
-    Json::Value& system = A::AsObject(A::MemberRef(profileDocument_, "SystemSetStages"));
-    system["MagicEnable"] = record.magicEnable;
-    system["MagicType"] = record.magicType;
-    system["EqType"] = record.eqType;
-    system["CustomEqSeletIndex"] = record.customEqSelectIndex;
-    system["MicInSelect"] = record.micInSelect;
-    system["MicInValue"] = record.micInValue;
-    system["MicMoniterSelect"] = record.micMonitorSelect;
-    system["MicMoniterValue"] = record.micMonitorValue;
+    RecordFields::Write(record, kHeadsetSystemFields, A::MemberRef(profileDocument_, "SystemSetStages"));
 }
 
 std::vector<int32_t> CDe6533Profiledata::GetEqBands(int32_t eqType) {
@@ -99,10 +81,12 @@ void CDe6533Profiledata::SetCustomEqNames(const std::vector<std::u16string>& nam
 }
 
 std::vector<int32_t> CDe6533Profiledata::GetCustomEqBands(int32_t curve) {
+    if (curve >= kMaxUserCurves) return {};
     return ReadBands(profileDocument_, "CustomEQHzValueInfo", curve);
 }
 
 void CDe6533Profiledata::SetCustomEqBands(int32_t curve, const std::vector<int32_t>& bands) {
+    if (curve >= kMaxUserCurves) return;
     WriteBands(profileDocument_, "CustomEQHzValueInfo", curve, bands);
 }
 

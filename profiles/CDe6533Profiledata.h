@@ -14,6 +14,7 @@ class CDe6533Profiledata : public CBasicProfiledata {
 public:
     static constexpr int32_t kBandCount = 10;
     static constexpr int32_t kUserCurveType = 13;  // equaliser type that means "a user curve"
+    static constexpr int32_t kMaxUserCurves = 20;
 
     HeadsetSystemRecord GetHeadsetSystem();
     void SetHeadsetSystem(const HeadsetSystemRecord& record);
@@ -26,6 +27,8 @@ public:
 
     std::vector<std::u16string> GetCustomEqNames();
     void SetCustomEqNames(const std::vector<std::u16string>& names);
+    // User curve k (0 to kMaxUserCurves - 1); any other index (a hand-edited
+    // "CustomEqSeletIndex", say) reads as an empty list and writes nothing.
     std::vector<int32_t> GetCustomEqBands(int32_t curve);
     void SetCustomEqBands(int32_t curve, const std::vector<int32_t>& bands);
 

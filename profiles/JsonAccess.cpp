@@ -70,7 +70,7 @@ Json::Value& JsonAccess::MemberRef(Json::Value& obj, const char* name) {
 }
 
 Json::Value* JsonAccess::ElementRef(Json::Value& arr, int64_t index) {
-    if (index < 0 || index > static_cast<int64_t>(Json::Value::maxInt)) return nullptr;
+    if (index < 0 || index >= kMaxElements) return nullptr;
     AsArray(arr);
     return &arr[static_cast<Json::ArrayIndex>(index)];
 }

@@ -13,6 +13,10 @@ namespace p905 {
 
 class JsonAccess {
 public:
+    // No array of the program's documents comes near this length; an index
+    // beyond it (taken from a hand-edited file) is never padded up to.
+    static constexpr int64_t kMaxElements = 65536;
+
     // obj[name] when obj is an object holding it, else the null value.
     static const Json::Value& Member(const Json::Value& obj, const char* name);
     // arr[index] when arr is an array long enough, else the null value.
@@ -45,7 +49,8 @@ public:
     // The member, created when missing; the parent becomes an object first.
     static Json::Value& MemberRef(Json::Value& obj, const char* name);
     // The element, the array padded with nulls up to it; the parent becomes an
-    // array first. A negative index is not an element: nullptr.
+    // array first. A negative index or one of kMaxElements or more is not an
+    // element: nullptr, and the parent is left as it was.
     static Json::Value* ElementRef(Json::Value& arr, int64_t index);
 };
 

@@ -1,17 +1,14 @@
 #include "profiles/JsonDocument.h"
 
-#include <cerrno>
 #include <exception>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileReader.h"
 #include "platform/Text.h"
 
 namespace p905 {
@@ -19,47 +16,18 @@ namespace {
 
 constexpr int kNoPath = 100;
 
-// Reads a regular file whole; false when it cannot be opened, is not a
-// regular file, or yields fewer bytes than its size.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
+// Reads the file once, writing the diagnostic line the helper always writes.
+FileReader::Outcome ReadFile(const std::string& path) {
+    FileReader::Outcome outcome = FileReader::Read(path);
+    DebugOutput::Write(Text::Format("readjsonFile 错误吗：：%d\n", outcome.error));
+    if (outcome.status == FileReader::Status::kTooLarge || outcome.status == FileReader::Status::kNotRegular) {
+        DebugOutput::Write(FileReader::Describe(outcome, path) + "\n");
     }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) error = errno != 0 ? errno : EISDIR;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                error = got < 0 ? errno : EIO;
-                ok = false;
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-    }
-    ::close(fd);
-    if (!ok) bytes.clear();
-    return ok;
+    return outcome;
 }
 
-}  // namespace
-
-std::string JsonDocument::readjsonFile(const std::string& path) {
-    std::string bytes;
-    int error = 0;
-    ReadWholeFile(path, bytes, error);
-    DebugOutput::Write(Text::Format("readjsonFile 错误吗：：%d\n", error));
-    return bytes;
-}
-
-Json::Value JsonDocument::ParseText(const std::string& text) {
+// False when the text is not one well-formed JSON value.
+bool Parse(const std::string& text, Json::Value& document) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = true;
     builder["allowComments"] = true;
@@ -75,24 +43,39 @@ Json::Value JsonDocument::ParseText(const std::string& text) {
     builder["stackLimit"] = 1000;
     try {
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value document;
         std::string errors;
-        if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) return Json::Value();
-        return document;
+        if (reader->parse(text.data(), text.data() + text.size(), &document, &errors)) return true;
     } catch (const std::exception&) {
         // The reader throws when the nesting is deeper than its stack limit.
-        return Json::Value();
     }
+    document = Json::Value();
+    return false;
 }
 
-Json::Value JsonDocument::LoadJsonDocument(const std::string& path) {
-    const std::string text = readjsonFile(path);
-    if (text.empty()) {
-        DebugOutput::Write(path);
-        return Json::Value();
-    }
-    return ParseText(text);
+}  // namespace
+
+std::string JsonDocument::readjsonFile(const std::string& path) { return ReadFile(path).bytes; }
+
+Json::Value JsonDocument::ParseText(const std::string& text) {
+    Json::Value document;
+    Parse(text, document);
+    return document;
 }
+
+JsonDocument::Loaded JsonDocument::ReadJsonDocument(const std::string& path) {
+    const FileReader::Outcome file = ReadFile(path);
+    Loaded loaded;
+    if (!file.ok() || file.bytes.empty()) DebugOutput::Write(path);
+    switch (file.status) {
+        case FileReader::Status::kRead: break;
+        case FileReader::Status::kMissing: loaded.status = Status::kMissing; return loaded;
+        default: loaded.status = Status::kUnreadable; return loaded;
+    }
+    loaded.status = Parse(file.bytes, loaded.value) ? Status::kRead : Status::kMalformed;
+    return loaded;
+}
+
+Json::Value JsonDocument::LoadJsonDocument(const std::string& path) { return ReadJsonDocument(path).value; }
 
 std::string JsonDocument::StyledText(const Json::Value& document) {
     Json::StyledWriter writer;

@@ -1,26 +1,26 @@
 #include "profiles/ProfileListModel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
+#include "profiles/DamagedFile.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileIdentifier.h"
+#include "profiles/ProfileNames.h"
 
 namespace p905 {
 namespace {
 
 using A = JsonAccess;
 
-enum ProfileListError { kNoFile = 200, kRemoveFailed };
-
-constexpr const char* kOptionTabs[] = {"deng_Op_tab",      "key_Op_tab",   "macro_Op_tab",
-                                       "system_Op_tab",    "cursor_Op_tab", "6533_voice_Op_tab",
-                                       "magic_Op_tab",     "Virtual7.1_Op_tab", "otherset_Op_tab"};
+enum ProfileListError { kNoFile = 200, kRemoveFailed, kListUnreadable };
 
 Json::Value NewListEntry(const std::string& name, const std::string& identifier) {
     Json::Value entry(Json::objectValue);
@@ -41,6 +41,13 @@ void Rename(Json::Value& document, const std::string& name, const std::string& i
 bool IsBlank(const std::string& name) {
     return name.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
+
+// A document that holds a list of profiles, possibly an empty one.
+bool IsList(const Json::Value& document) {
+    return document.isObject() && A::Member(document, "profilelist").isArray();
+}
+
+constexpr const char* kProfileExtension = ".Json";
 
 // The file name without folder and extension.
 std::string BaseName(const std::string& path) {
@@ -79,21 +86,100 @@ void ProfileListModel::Write(const std::string& path, const Json::Value& documen
 }
 
 Json::Value ProfileListModel::ReadList() {
-    Json::Value list = JsonDocument::LoadJsonDocument(ListPath());
-    if (list.isObject() && A::Member(list, "profilelist").isArray()) {
-        profileList_ = list;
-        return list;
+    JsonDocument::Loaded loaded = JsonDocument::ReadJsonDocument(ListPath());
+    if (loaded.ok() && IsList(loaded.value)) {
+        listWritable_ = true;
+        profileList_ = loaded.value;
+        return profileList_;
     }
-    // The file is gone or damaged: carry on with the copy last read rather
-    // than writing back a list without the user's profiles.
+    // The file is gone, damaged or unreadable: carry on with the copy last
+    // read rather than writing back a list without the user's profiles.
+    if (loaded.status == JsonDocument::Status::kMissing) listWritable_ = true;
+    else if (loaded.status == JsonDocument::Status::kUnreadable) listWritable_ = false;
+    else listWritable_ = KeepDamagedList();
     if (!profileList_.isObject()) profileList_ = Json::Value(Json::objectValue);
     A::AsArray(profileList_["profilelist"]);
     return profileList_;
 }
 
+bool ProfileListModel::KeepDamagedList() {
+    if (DamagedFile::MoveAside(ListPath()).empty()) return false;
+    notice_ = ProfileNames::kListRebuiltMessage;
+    return true;
+}
+
 void ProfileListModel::WriteList(const Json::Value& list) {
     profileList_ = list;
+    if (!listWritable_) {
+        Note(Result::Fail(kListUnreadable, ListPath() + " could not be read; not written over"));
+        return;
+    }
     Write(ListPath(), list);
+}
+
+Json::Value ProfileListModel::StartingList() {
+    JsonDocument::Loaded loaded = JsonDocument::ReadJsonDocument(ListPath());
+    listWritable_ = loaded.status != JsonDocument::Status::kUnreadable;
+    if (loaded.status == JsonDocument::Status::kMissing) return FirstStart();
+    if (!listWritable_) {
+        // Work on the profiles that can be found; the file stays as it is.
+        notice_ = ProfileNames::kListUnreadableMessage;
+        return RebuiltList();
+    }
+    if (loaded.ok() && IsList(loaded.value)) {
+        return loaded.value["profilelist"].empty() ? FirstStart() : loaded.value;
+    }
+    listWritable_ = KeepDamagedList();
+    if (!listWritable_) notice_ = ProfileNames::kListUnreadableMessage;
+    Json::Value list = RebuiltList();
+    if (list["profilelist"].empty()) return FirstStart();
+    WriteList(list);
+    return list;
+}
+
+Json::Value ProfileListModel::FirstStart() {
+    Json::Value list(Json::objectValue);
+    list["profilelist"] = Json::Value(Json::arrayValue);
+    const std::string identifier = NewIdentifier(list);
+    list["profilelist"].append(NewListEntry("Profile1", identifier));
+    list["profileselect"] = 0;
+    WriteList(list);
+    Json::Value profile = JsonDocument::LoadJsonDocument(defaultProfilePath_);
+    Rename(profile, "Profile1", identifier);
+    Write(ProfilePath(identifier), profile);
+    return list;
+}
+
+Json::Value ProfileListModel::RebuiltList() const {
+    std::vector<std::string> identifiers;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(userFolder_, error)) {
+        const std::string name = file.path().filename().string();
+        const size_t extension = name.size() - std::min(name.size(), std::strlen(kProfileExtension));
+        if (name.compare(extension, std::string::npos, kProfileExtension) != 0) continue;
+        const std::string identifier = name.substr(0, extension);
+        if (ProfileIdentifier::IsSafeFileName(identifier)) identifiers.push_back(identifier);
+    }
+    // Identifiers are creation time stamps: their order is the order the
+    // profiles were made in.
+    std::sort(identifiers.begin(), identifiers.end());
+    Json::Value list(Json::objectValue);
+    list["profilelist"] = Json::Value(Json::arrayValue);
+    list["profileselect"] = 0;
+    for (const std::string& identifier : identifiers) {
+        // A file that does not parse is left where it is, out of the list.
+        const JsonDocument::Loaded profile = JsonDocument::ReadJsonDocument(ProfilePath(identifier));
+        if (!profile.ok() || !profile.value.isObject()) continue;
+        const std::string name = A::StringMember(profile.value, "profilename");
+        list["profilelist"].append(NewListEntry(name.empty() ? identifier : name, identifier));
+    }
+    return list;
+}
+
+std::string ProfileListModel::TakeNotice() {
+    std::string notice;
+    notice.swap(notice_);
+    return notice;
 }
 
 std::string ProfileListModel::UuidAt(const Json::Value& list, int index) const {
@@ -125,20 +211,7 @@ bool ProfileListModel::LimitReached() const { return selector_->GetEntryCount() 
 void ProfileListModel::LoadProfileList() {
     if (selector_ == nullptr) return;
     lastError_ = Result::Ok();
-    Json::Value list = JsonDocument::LoadJsonDocument(ListPath());
-    const Json::Value& entries = A::Member(list, "profilelist");
-    if (!entries.isArray() || entries.empty()) {
-        // First start: one profile made from the model's default profile.
-        list = Json::Value(Json::objectValue);
-        list["profilelist"] = Json::Value(Json::arrayValue);
-        const std::string identifier = NewIdentifier(list);
-        list["profilelist"].append(NewListEntry("Profile1", identifier));
-        list["profileselect"] = 0;
-        WriteList(list);
-        Json::Value profile = JsonDocument::LoadJsonDocument(defaultProfilePath_);
-        Rename(profile, "Profile1", identifier);
-        Write(ProfilePath(identifier), profile);
-    }
+    const Json::Value list = StartingList();
     profileList_ = list;
 
     selector_->RemoveAll();
@@ -162,7 +235,8 @@ void ProfileListModel::DoSelect(int index, bool notify) {
     selector_->SetNameEditText(selector_->GetEntryText(index));
     Json::Value list = ReadList();
     list["profileselect"] = index;
-    currentUuid_ = UuidAt(list, index);
+    const std::string identifier = UuidAt(list, index);
+    currentUuid_ = ProfileIdentifier::IsSafeFileName(identifier) ? identifier : std::string();
     WriteList(list);
 }
 
@@ -261,7 +335,7 @@ void ProfileListModel::ResetProfile() {
 
     Json::Value profile = JsonDocument::LoadJsonDocument(defaultProfilePath_);
     Rename(profile, A::StringMember(entry, "profilename"), identifier);
-    if (deviceKind_ == 7) {
+    if (deviceKind_ == ProfileNames::kKindWithUserCurves) {
         // The headset's own equaliser curves are the user's work, not settings.
         const Json::Value current = JsonDocument::LoadJsonDocument(path);
         const Json::Value& currentEntry = A::Element(A::Member(current, "Device"), 0);
@@ -307,11 +381,11 @@ void ProfileListModel::DeleteProfile() {
 }
 
 int ProfileListModel::RenameProfile(const std::string& name) {
-    if (IsBlank(name)) return kRenameBlank;
-    if (selector_ == nullptr) return kRenameClash;
-    lastError_ = Result::Ok();
+    if (selector_ == nullptr) return kRenameNothing;
     const int selected = selector_->GetSelectedEntry();
-    if (selected < 0 || selected >= selector_->GetEntryCount()) return kRenameClash;
+    if (selected < 0 || selected >= selector_->GetEntryCount()) return kRenameNothing;
+    if (IsBlank(name)) return kRenameBlank;
+    lastError_ = Result::Ok();
     if (NameTaken(name, selected)) return kRenameClash;
 
     selector_->SetEntryText(selected, name);
@@ -343,41 +417,20 @@ size_t ProfileListModel::DoubleByteLength(const std::string& utf8) {
 }
 
 std::string ProfileListModel::CheckProfileName(const std::string& name) {
-    if (DoubleByteLength(name) > static_cast<size_t>(kMaxNameBytes)) return "message_text_34";
-    if (name.find_first_of("<>:\" /\\|?#%&*=") != std::string::npos) return "message_text_35";
+    if (DoubleByteLength(name) > static_cast<size_t>(kMaxNameBytes)) return ProfileNames::kNameTooLongMessage;
+    if (name.find_first_of("<>:\" /\\|?#%&*=") != std::string::npos) return ProfileNames::kNameCharacterMessage;
     return std::string();
 }
 
 std::string ProfileListModel::RequestRename(const std::string& name) {
-    if (name.empty()) return std::string();
+    // Nothing to rename: no message either (a clash would be a false report).
+    if (name.empty() || GetSelectedIndex() < 0) return std::string();
     std::string message = CheckProfileName(name);
     if (!message.empty()) return message;
     switch (RenameProfile(name)) {
-        case kRenameClash: return "message_text_5";
-        case kRenameBlank: return "message_text_25";
+        case kRenameClash: return ProfileNames::kNameTakenMessage;
+        case kRenameBlank: return ProfileNames::kNameBlankMessage;
         default: return std::string();
-    }
-}
-
-const char* ProfileListModel::OptionTabName(int number) {
-    if (number < 1 || number > 9) return nullptr;
-    return kOptionTabs[number - 1];
-}
-
-ProfileListModel::OptionTabVisibility ProfileListModel::OptionTabsFor(int32_t deviceKind) {
-    switch (deviceKind) {
-        case 1:
-            return {{"cursor_Op_tab"}, {}};
-        case 3:
-        case 5:
-            return {{"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}};
-        case 4:
-            return {{"cursor_Op_tab", "macro_Op_tab", "key_Op_tab"}, {}};
-        case 7:
-            return {{"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"},
-                    {"6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}};
-        default:
-            return {};
     }
 }
 

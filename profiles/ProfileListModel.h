@@ -28,6 +28,7 @@ public:
     static constexpr int kRenameClash = 0;
     static constexpr int kRenamed = 1;
     static constexpr int kRenameBlank = 2;
+    static constexpr int kRenameNothing = -1;  // no combo or no selection: nothing to rename
 
     ProfileListModel() = default;
     ProfileListModel(const ProfileListModel&) = delete;
@@ -44,11 +45,18 @@ public:
     const std::string& GetDefaultProfilePath() const { return defaultProfilePath_; }
 
     // Creates "Profile1" from the default profile when the list is missing or
-    // empty, fills the combo and selects the stored profile.
+    // empty, fills the combo and selects the stored profile. A damaged list is
+    // kept aside and rebuilt from the profile files of the folder; a list that
+    // cannot be read is rebuilt in memory only and never written over.
     void LoadProfileList();
+    // The language key of what the user should be told about the list
+    // (ProfileNames::kListRebuiltMessage or kListUnreadableMessage; "" when
+    // nothing); cleared by the call, so it is shown once.
+    std::string TakeNotice();
     // Selects entry index, shows its name in the name edit, stores the selection.
     void SelectProfile(int index, bool notify);
     int GetSelectedIndex() const;
+    // The selected profile's identifier; "" when it is not a plain file name.
     const std::string& GetCurrentUUID() const { return currentUuid_; }
     // The selected profile's file (user folder + identifier + ".Json"); empty when none.
     std::string GetCurrentProfilePath() const;
@@ -69,26 +77,20 @@ public:
     Result ExportProfile(const std::string& destinationPath);
     void ResetProfile();
     void DeleteProfile();
-    // kRenamed, kRenameClash (another profile has the name, ignoring case) or kRenameBlank.
+    // kRenamed, kRenameClash (another profile has the name, ignoring case),
+    // kRenameBlank, or kRenameNothing when there is no combo or no selection.
     int RenameProfile(const std::string& name);
 
     // The name-change request: "" when the name may be used, else the message
-    // key: "message_text_34" (more than 16 bytes in a double-byte code page),
-    // "message_text_35" (one of < > : " space / \ | ? # % & * =).
+    // key: ProfileNames::kNameTooLongMessage (more than 16 bytes in a
+    // double-byte code page) or kNameCharacterMessage (one of
+    // < > : " space / \ | ? # % & * =).
     static std::string CheckProfileName(const std::string& name);
     // ANSI 1 byte, every other character 2, as a double-byte code page counts.
     static size_t DoubleByteLength(const std::string& utf8);
     // The whole request on the name edit's text: the checks, then
     // RenameProfile; returns the message key to show, "" for none.
     std::string RequestRename(const std::string& name);
-
-    // The option tab names by number 1-9; nullptr for any other number.
-    static const char* OptionTabName(int number);
-    struct OptionTabVisibility {
-        std::vector<std::string> hidden;
-        std::vector<std::string> shown;
-    };
-    static OptionTabVisibility OptionTabsFor(int32_t deviceKind);
 
     // The last list document read (or written).
     const Json::Value& GetProfileList() const { return profileList_; }
@@ -100,8 +102,17 @@ private:
     // user folder + identifier + ".Json"; empty for an identifier that is not a plain file name.
     std::string ProfilePath(const std::string& identifier) const;
     // The list file when it holds a "profilelist" array, else the list last read,
-    // so that an unreadable file is never replaced by an empty list.
+    // so that an unreadable file is never replaced by an empty list (a damaged
+    // one is kept aside before the next write replaces it).
     Json::Value ReadList();
+    // The list at a start: the file, a first start, or one rebuilt from the folder.
+    Json::Value StartingList();
+    Json::Value FirstStart();
+    // One entry per profile file of the folder that parses, in identifier order.
+    Json::Value RebuiltList() const;
+    // Keeps a damaged list aside; false (and the list is then not written)
+    // when that fails.
+    bool KeepDamagedList();
     void WriteList(const Json::Value& list);
     void Write(const std::string& path, const Json::Value& document);
     void Note(const Result& result);
@@ -122,6 +133,9 @@ private:
     Json::Value profileList_;
     Json::Value scratchList_;
     Result lastError_;
+    // False while the list file could not be read: it is then never written.
+    bool listWritable_ = true;
+    std::string notice_;
 };
 
 }  // namespace p905

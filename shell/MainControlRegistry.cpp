@@ -2,41 +2,19 @@
 
 #include <array>
 
+#include "panels/CDeviceProfileUI.h"
 #include "platform/Text.h"
-#include "profiles/CDeviceProfileUI.h"
 #include "ui/core/CDialogBuilder.h"
 
 namespace p905 {
 
 namespace {
 
-template <typename T>
-CControlUI* Make() {
-    return new T();
-}
-
-// In the order the names are tried. A class that joins the program replaces
-// its null here and in GlobalControlRegistry (app/).
-constexpr std::array<MainControlRegistry::ClassEntry, 18> kClasses = {{
-    {"CircleProgress", nullptr},             // CCircleProgressUI
-    {"SelectPanel", nullptr},                // CSelectPanelUI
-    {"DeviceKeyButton", nullptr},            // CDeviceKeyButtonUI
-    {"HandImgButton", nullptr},              // CHandImgButtonUI
-    {"AudioRecord", nullptr},                // CAudioRecordUI
-    {"HandImgSelectButton", nullptr},        // CHandImgSelectButtonUI
-    {"RedioMacroButton", nullptr},           // CRedioMacroButtonUI
-    {"ComboEditContainerElement", nullptr},  // CComboEditContainerElementUI
-    {"TorvaneMousePadDevice", nullptr},      // CTorvaneMousePadDevice
-    {"TorvaneDE6533Device", nullptr},        // CTorvaneDE6533Device
-    {"TorvaneMouseDevice", nullptr},         // CTorvaneMouseDevice
-    {"TorvaneKeyboardDevice", nullptr},      // CTorvaneKeyboardDevice
-    {"DeviceProfile", &Make<CDeviceProfileUI>},
-    {"LightControl", nullptr},               // CLightControlUI
-    {"MagicControl", nullptr},               // CMagicControlUI
-    {"Voice6533Control", nullptr},           // CVoice6533ControlUI
-    {"KeySetControl", nullptr},              // CKeySetControlUI
-    {"ShootControl", nullptr},               // CShootControlUI
-}};
+// In the order the tags are tried: a class that joins the program adds its
+// descriptor at its place in the order docs/skin.md gives.
+constexpr const ControlClass* kClasses[] = {
+    &CDeviceProfileUI::kControlClass,
+};
 
 constexpr std::array<MainControlRegistry::TemplateEntry, 8> kTemplates = {{
     {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
@@ -51,17 +29,15 @@ constexpr std::array<MainControlRegistry::TemplateEntry, 8> kTemplates = {{
 
 }  // namespace
 
-std::span<const MainControlRegistry::ClassEntry> MainControlRegistry::Classes() {
-    return kClasses;
-}
+std::span<const ControlClass* const> MainControlRegistry::Classes() { return kClasses; }
 
 std::span<const MainControlRegistry::TemplateEntry> MainControlRegistry::Templates() {
     return kTemplates;
 }
 
 CControlUI* MainControlRegistry::Create(std::string_view className, CPaintManagerUI* manager) {
-    for (const ClassEntry& entry : kClasses) {
-        if (Text::EqualsIgnoreCase(className, entry.name)) return entry.create != nullptr ? entry.create() : nullptr;
+    if (const ControlClass* entry = ControlClass::FindByTag(kClasses, className); entry != nullptr) {
+        return entry->create();
     }
     for (const TemplateEntry& entry : kTemplates) {
         if (Text::EqualsIgnoreCase(className, entry.name)) {

@@ -1,7 +1,7 @@
 // The main window's builder callback table: the element names that the main
 // window's skin (and every skin it builds later with itself as the callback)
 // may use for the program's own controls, tried in table order, ignoring case.
-// Class names come first, then the templates: a template name builds its skin
+// Class tags come first, then the templates: a template name builds its skin
 // file with a fresh builder, without a callback and with the main window's
 // paint manager, so inside those files the program's classes are reached
 // through the global control factory only (GlobalControlRegistry).
@@ -10,27 +10,21 @@
 #include <span>
 #include <string_view>
 
+#include "ui/core/ControlClass.h"
+
 namespace p905 {
 
-class CControlUI;
 class CPaintManagerUI;
 
 class MainControlRegistry {
 public:
-    using Creator = CControlUI* (*)();
-
-    struct ClassEntry {
-        std::string_view name;
-        // Null while the class is not part of the program yet: the name is
-        // reserved and creates nothing.
-        Creator create;
-    };
     struct TemplateEntry {
         std::string_view name;
         std::string_view file;  // below the resource path
     };
 
-    static std::span<const ClassEntry> Classes();
+    // Matched by their skin tags.
+    static std::span<const ControlClass* const> Classes();
     static std::span<const TemplateEntry> Templates();
 
     // The control for an element name, or null for a name the table does

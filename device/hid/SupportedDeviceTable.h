@@ -9,19 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "device/hid/DeviceKinds.h"
 #include "platform/CriticalSection.h"
 
 namespace p905 {
 
 class CHidDevice;
 
-// Device kinds.
-inline constexpr uint8_t kKindKeyboardCable = 1;
-inline constexpr uint8_t kKindMouseCable = 2;
-inline constexpr uint8_t kKindMousePad = 3;
-inline constexpr uint8_t kKindMouseReceiver = 6;
-inline constexpr uint8_t kKindHeadset = 7;
-inline constexpr uint8_t kKindKeyboardReceiver = 9;
 // Interface roles.
 inline constexpr uint8_t kRoleCommand = 0;
 inline constexpr uint8_t kRoleEvent = 0xFF;

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "support/ChildProcess.h"
 #include "support/PrivateBusDaemon.h"
 #include "support/TempFolder.h"
+#include "ui/backend/CDisplaySession.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/window/CTrayIcon.h"
 
@@ -26,6 +30,37 @@ namespace p905 {
 namespace {
 
 using Stage = CApplication::Stage;
+
+// What this process writes to its standard error while the object lives.
+class StderrCapture {
+public:
+    StderrCapture() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        Restore();
+        std::fclose(m_file);
+    }
+    std::string Text() {
+        Restore();
+        std::string text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    std::FILE* m_file;
+    int m_saved;
+};
 
 class NoTray : public ITrayBackend {
 public:
@@ -207,16 +242,45 @@ TEST_F(ApplicationTest, InstanceHeldElsewhereEndsTheStartWithoutAWindow) {
     EXPECT_TRUE(other.IsHeld());
 }
 
-TEST_F(ApplicationTest, WithoutASkinTheStartEndsInOrderInsteadOfWaiting) {
+TEST_F(ApplicationTest, LockFileErrorOtherThanHeldRunsAsTheFirstInstance) {
+    // The lock file cannot be locked for a reason of its own (ENOLCK): that
+    // says nothing about another instance, so the program runs.
+    NamedMutex::SetLockCallForTesting([](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    std::vector<Stage> stages;
+    CApplication::Options options;
+    options.programFolder = ProgramFolder(false);
+    options.observer = [&](Stage stage, CApplication& app) {
+        stages.push_back(stage);
+        if (stage == Stage::MainWindowCreated) app.MainWindow()->Close(0);
+    };
+    CApplication app(options);
+    Watchdog watchdog(20000);
+    EXPECT_EQ(app.Run(), CApplication::kExitNormal);
+    NamedMutex::SetLockCallForTesting(nullptr);
+    EXPECT_FALSE(watchdog.fired);
+    ASSERT_GE(stages.size(), 3u);
+    EXPECT_EQ(stages[2], Stage::FirstInstance);
+    EXPECT_NE(std::find(stages.begin(), stages.end(), Stage::LoopEnded), stages.end());
+}
+
+TEST_F(ApplicationTest, WithoutASkinTheStartFailsInOrderInsteadOfWaiting) {
     // No "skin" folder beside the program: no main window, so no loop that
-    // nothing would ever end; everything started is undone and the code is 0.
+    // nothing would ever end; everything started is undone, stderr says why
+    // and the code says it failed.
     std::vector<Stage> stages;
     CApplication::Options options;
     options.programFolder = program.Path();
     options.observer = [&](Stage stage, CApplication&) { stages.push_back(stage); };
     CApplication app(options);
     Watchdog watchdog(20000);
-    EXPECT_EQ(app.Run(), 0);
+    StderrCapture errors;
+    EXPECT_EQ(app.Run(), CApplication::kExitFailure);
+    EXPECT_NE(errors.Text().find("the main window could not be built from the skin in " + program.Path()),
+              std::string::npos)
+        << errors.Text();
     EXPECT_FALSE(watchdog.fired);
     EXPECT_EQ(stages, (std::vector<Stage>{Stage::FontsLoaded, Stage::BusConnected, Stage::FirstInstance,
                                           Stage::SkinLoaded, Stage::ResourcesReleased, Stage::InstanceReleased,
@@ -259,6 +323,18 @@ TEST_F(ApplicationTest, TerminationSignalEndsTheRunInOrder) {
                                               Stage::InstanceReleased, Stage::BusDisconnected,
                                               Stage::FontsUnloaded}));
     }
+}
+
+TEST_F(ApplicationTest, ProgramWithoutADisplaySaysSoAndFails) {
+    test::ScopedEnv noX("DISPLAY", "");
+    test::ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+    // The shell only joins the program's standard error to the output read here.
+    test::ChildProcess program({"/bin/sh", "-c", "exec \"$0\" 2>&1", P905_PROGRAM});
+    ASSERT_TRUE(program.Started());
+    bool said = false;
+    while (const auto line = program.ReadLine(20000)) said = said || *line == CDisplaySession::kNoDisplayMessage;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(program.WaitExit(20000), std::optional<int>(CApplication::kExitFailure));
 }
 
 TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {

@@ -6,16 +6,22 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <span>
+#include <utility>
 
 #include "app/GlobalControlRegistry.h"
 #include "platform/AppMessages.h"
+#include "platform/Text.h"
 #include "shell/CMainWnd.h"
 #include "shell/MainControlRegistry.h"
 #include "support/TempFolder.h"
 #include "ui/core/CContainerUI.h"
 #include "ui/core/CControlFactory.h"
+#include "ui/core/CDialogBuilder.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
+#include "ui/window/CMenuWnd.h"
 #include "ui/window/CTrayIcon.h"
 
 namespace p905 {
@@ -31,20 +37,41 @@ public:
     void Update(const TrayState&) override {}
 };
 
-TEST(GlobalControlRegistryTest, RegistersTheClassesThatExistUnderTheirOwnNames) {
-    for (const auto& entry : GlobalControlRegistry::Entries()) CControlFactory::GetInstance().Unregister(entry.className);
-    const int registered = GlobalControlRegistry::RegisterAll();
-    int withClass = 0;
-    for (const auto& entry : GlobalControlRegistry::Entries()) {
-        EXPECT_EQ(CControlFactory::GetInstance().IsRegistered(entry.className), entry.create != nullptr)
-            << entry.className;
-        if (entry.create != nullptr) ++withClass;
+TEST(GlobalControlRegistryTest, RegistersEveryClassUnderItsClassName) {
+    for (const ControlClass* entry : GlobalControlRegistry::Classes()) {
+        CControlFactory::GetInstance().Unregister(entry->className);
     }
-    EXPECT_EQ(registered, withClass);
-    EXPECT_EQ(GlobalControlRegistry::Entries().size(), 24u);
+    EXPECT_EQ(GlobalControlRegistry::RegisterAll(), static_cast<int>(GlobalControlRegistry::Classes().size()));
+    for (const ControlClass* entry : GlobalControlRegistry::Classes()) {
+        std::unique_ptr<CControlUI> control(CControlFactory::GetInstance().CreateControl(entry->className));
+        EXPECT_NE(control, nullptr) << entry->className;
+        // Registered under the class name only, not the skin tag.
+        EXPECT_FALSE(CControlFactory::GetInstance().IsRegistered(entry->skinTag)) << entry->skinTag;
+    }
     std::unique_ptr<CControlUI> profile(CControlFactory::GetInstance().CreateControl("CDeviceProfileUI"));
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->GetClass(), "DeviceProfile");
+}
+
+// Every descriptor of a table names a class of its own: a class that forgot
+// its descriptor would inherit its base's and repeat the base's tag.
+TEST(ControlClassTablesTest, TagsAndClassNamesAreUniquePerTable) {
+    const std::pair<const char*, std::span<const ControlClass* const>> tables[] = {
+        {"stock", CDialogBuilder::StockClasses()},
+        {"global", GlobalControlRegistry::Classes()},
+        {"main window", MainControlRegistry::Classes()},
+        {"menu", CMenuWnd::MenuClasses()},
+    };
+    for (const auto& [table, classes] : tables) {
+        std::set<std::string> tags;
+        std::set<std::string_view> classNames;
+        for (const ControlClass* entry : classes) {
+            EXPECT_TRUE(tags.insert(Text::FoldCase(entry->skinTag)).second) << table << ": " << entry->skinTag;
+            EXPECT_TRUE(classNames.insert(entry->className).second) << table << ": " << entry->className;
+            std::unique_ptr<CControlUI> control(entry->create());
+            EXPECT_NE(control, nullptr) << table << ": " << entry->className;
+        }
+    }
 }
 
 // The main window built from a skin that uses the table's names.

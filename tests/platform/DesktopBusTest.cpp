@@ -155,6 +155,35 @@ public:
         return result;
     }
 
+    // Sends without waiting for an answer.
+    bool SendWindow(const std::string& className, const std::string& title, const char* member,
+                    const std::function<int(sd_bus_message*)>& append)
+    {
+        sd_bus_message* call = nullptr;
+        int r = sd_bus_message_new_method_call(bus_, &call, BusNames::WindowName(className, title).c_str(),
+                                               BusNames::WindowPath(className, title).c_str(),
+                                               BusNames::kWindowInterface, member);
+        if (r >= 0)
+            r = append(call);
+        if (r >= 0)
+            r = sd_bus_message_set_expect_reply(call, 0);
+        if (r >= 0)
+            r = sd_bus_send(bus_, call, nullptr);
+        sd_bus_message_unref(call);
+        return r >= 0;
+    }
+
+    // Returns once `peer` has read everything sent to it before: messages
+    // from one connection to another arrive in order.
+    bool Ping(const std::string& peer)
+    {
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL
+        const int r = sd_bus_call_method(bus_, peer.c_str(), "/", "org.freedesktop.DBus.Peer", "Ping", &error,
+                                         nullptr, "");
+        sd_bus_error_free(&error);
+        return r >= 0;
+    }
+
     sd_bus* Bus() { return bus_; }
 
 private:
@@ -286,6 +315,63 @@ TEST_F(DesktopBusTest, BadInputFromTheBusIsRefusedWithoutHarm)
     ASSERT_EQ(window.received.size(), 2u);
     EXPECT_EQ(window.received[0].msg, 0xC15u);
     EXPECT_EQ(window.received[1].msg, registered);
+}
+
+// A program that floods a window whose thread is busy: what waits for the
+// window stays bounded, the rest is dropped with one debug line, and the
+// window takes messages again once it has caught up.
+TEST_F(DesktopBusTest, FloodFromTheBusIsBoundedPerWindow)
+{
+    const uint32_t game = RegisterWindowMessage("Game_Death");
+    RawConnection raw;
+    ASSERT_NE(raw.Bus(), nullptr);
+    const std::vector<uint8_t> block(DesktopBus::kMaxCopyDataBytes, 0x5A);
+    const size_t blocksThatFit = DesktopBus::kMaxQueuedCopyDataBytes / block.size();
+    auto post = [](sd_bus_message* call) { return sd_bus_message_append(call, "stx", "Game_Death", uint64_t{1}, int64_t{2}); };
+    auto copy = [&](sd_bus_message* call) {
+        const int r = sd_bus_message_append(call, "tt", uint64_t{0}, uint64_t{1});
+        return r < 0 ? r : sd_bus_message_append_array(call, 'y', block.data(), block.size());
+    };
+    struct Case {
+        const char* title;
+        uint32_t msg;
+        std::function<int(sd_bus_message*)> append;
+        const char* member;
+        size_t sent;
+        size_t kept;
+        bool callsRefused;  // a call finds the backlog full as well
+    };
+    const Case cases[] = {
+        {"Posts", game, post, "PostMessage", DesktopBus::kMaxQueuedFromBus + 40, DesktopBus::kMaxQueuedFromBus, true},
+        {"Blocks", WM_COPYDATA, copy, "CopyData", blocksThatFit + 2, blocksThatFit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        DebugOutput::Capture capture;
+        BusTestWindow window;  // this thread's: nothing is handled until it pumps
+        ASSERT_TRUE(bus_.PublishWindow(window.handle, "Flooded", c.title));
+        for (size_t i = 0; i < c.sent; ++i)
+            ASSERT_TRUE(raw.SendWindow("Flooded", c.title, c.member, c.append));
+        ASSERT_TRUE(raw.Ping(bus_.UniqueName()));
+        // A call past the bound is answered at once, without the window.
+        if (c.callsRefused) {
+            EXPECT_EQ(raw.CallWindow("Flooded", c.title, "SendMessage", "stx", "Game_Death", uint64_t{3}, int64_t{0}),
+                      0);
+        }
+        PumpPendingMessages();
+        EXPECT_EQ(window.Of(c.msg).size(), c.kept);
+        size_t lines = 0;
+        for (const auto& line : capture.Lines())
+            lines += line.find("further ones are dropped") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+
+        // Caught up: the next one is taken.
+        ASSERT_TRUE(raw.SendWindow("Flooded", c.title, c.member, c.append));
+        ASSERT_TRUE(raw.Ping(bus_.UniqueName()));
+        PumpPendingMessages();
+        EXPECT_EQ(window.Of(c.msg).size(), c.kept + 1);
+        bus_.WithdrawWindow(window.handle);
+    }
 }
 
 TEST_F(DesktopBusTest, BroadcastReachesEveryPublishedWindowThatRegisteredTheText)

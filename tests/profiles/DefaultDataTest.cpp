@@ -2,6 +2,10 @@
 // well-formed profile whose groups the profile objects read in full.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "platform/AtomicFile.h"
 #include "profiles/CDe6533Profiledata.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "profiles/CMouseProfiledata.h"
@@ -105,6 +109,63 @@ TEST(DefaultDataTest, MousePadDefaults) {
     LoadDefault(pad, "MousePad", folder);
     EXPECT_FALSE(pad.GetLightList().empty());
     EXPECT_EQ(pad.GetLightInfo().brightness, 4);
+}
+
+// Every typed record read from a default profile and written back leaves the
+// file byte for byte as it was: the readers and writers agree on every member.
+TEST(DefaultDataTest, EveryRecordRoundTripsByteForByte) {
+    struct Model {
+        const char* name;
+        std::function<std::unique_ptr<CBasicProfiledata>()> make;
+        std::function<void(CBasicProfiledata&)> roundTripKind;
+    };
+    const Model models[] = {
+        {"mouse", [] { return std::make_unique<CMouseProfiledata>(); },
+         [](CBasicProfiledata& base) {
+             auto& mouse = static_cast<CMouseProfiledata&>(base);
+             mouse.SetDpiStages(mouse.GetDpiStages());
+             mouse.SetActiveDpiStage(mouse.GetActiveDpiStage());
+             mouse.SetMouseSystem(mouse.GetMouseSystem());
+         }},
+        {"keyboard", [] { return std::make_unique<CKeyboardProfiledata>(); },
+         [](CBasicProfiledata& base) {
+             auto& keyboard = static_cast<CKeyboardProfiledata&>(base);
+             keyboard.SetKeyboardSystem(keyboard.GetKeyboardSystem());
+             for (int32_t group = 0; group < CKeyboardProfiledata::kCustomGroupCount; ++group) {
+                 keyboard.SetCustomColours(keyboard.GetCustomColours(group, 126), group);
+             }
+             keyboard.SetCustomGroupIndex(keyboard.GetCustomGroupIndex());
+             keyboard.SetAudioLightInfo(keyboard.GetAudioLightInfo());
+         }},
+        {"MousePad", [] { return std::make_unique<CBasicProfiledata>(); }, [](CBasicProfiledata&) {}},
+        {"HD", [] { return std::make_unique<CDe6533Profiledata>(); },
+         [](CBasicProfiledata& base) {
+             auto& headset = static_cast<CDe6533Profiledata&>(base);
+             headset.SetHeadsetSystem(headset.GetHeadsetSystem());
+             for (int32_t type = 1; type <= 12; ++type) headset.SetEqBands(type, headset.GetEqBands(type));
+             headset.SetCustomEqNames(headset.GetCustomEqNames());
+         }},
+    };
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.name);
+        test::TempFolder folder;
+        std::string original;
+        ASSERT_TRUE(AtomicFile::ReadAll(DefaultFile(model.name), original));
+        const std::string path = folder.File("copy.Json");
+        ASSERT_TRUE(AtomicFile::Write(path, original).ok());
+
+        std::unique_ptr<CBasicProfiledata> profile = model.make();
+        profile->SetProfilePath(path);
+        profile->LoadProfile(path);
+        profile->SetLightInfo(profile->GetLightInfo());
+        profile->SetKeyList(profile->GetKeyList());
+        model.roundTripKind(*profile);
+        ASSERT_TRUE(profile->Save().ok());
+
+        std::string saved;
+        ASSERT_TRUE(AtomicFile::ReadAll(path, saved));
+        EXPECT_EQ(saved, original);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileReader.h"
 #include "support/TempFolder.h"
 
 namespace p905 {
@@ -96,6 +97,33 @@ TEST(JsonDocumentTest, UnusableFilesReadAsNull) {
     }
     EXPECT_TRUE(JsonDocument::LoadJsonDocument(folder.File("missing.json")).isNull());
     EXPECT_TRUE(JsonDocument::LoadJsonDocument(folder.Path()).isNull()) << "a folder";
+}
+
+// Only a missing file may be taken for a first start; the others hold (or may
+// hold) the user's data.
+TEST(JsonDocumentTest, MissingUnreadableAndMalformedAreToldApart) {
+    test::TempFolder folder;
+    WriteBytes(folder.File("good.json"), "{\"a\": 1}");
+    WriteBytes(folder.File("null.json"), "null");
+    WriteBytes(folder.File("bad.json"), "{ \"a\" : ");
+    WriteBytes(folder.File("empty.json"), "");
+    WriteBytes(folder.File("big.json"), "[]");
+    std::filesystem::resize_file(folder.File("big.json"), FileReader::kDefaultLimit + 1);  // sparse
+    using S = JsonDocument::Status;
+    struct Case {
+        const char* name;
+        S status;
+    };
+    const Case cases[] = {
+        {"good.json", S::kRead},     {"null.json", S::kRead},       {"bad.json", S::kMalformed},
+        {"empty.json", S::kMalformed}, {"missing.json", S::kMissing}, {"big.json", S::kUnreadable},
+        {"", S::kUnreadable},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        const JsonDocument::Loaded loaded = JsonDocument::ReadJsonDocument(folder.File(c.name));
+        EXPECT_EQ(loaded.status, c.status) << c.name;
+        EXPECT_EQ(loaded.value.isNull(), std::string(c.name) != "good.json") << c.name;
+    }
 }
 
 TEST(JsonDocumentTest, CommentsAndCrLfAreAccepted) {

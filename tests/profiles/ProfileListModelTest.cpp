@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
+#include <sys/stat.h>
 
 #include "HeadlessProfileSelector.h"
 #include "ProfileTestSupport.h"
@@ -14,6 +16,8 @@
 #include "platform/Clock.h"
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileIdentifier.h"
+#include "profiles/ProfileNames.h"
+#include "support/Fifo.h"
 #include "support/TempFolder.h"
 
 namespace p905 {
@@ -62,6 +66,18 @@ protected:
         list["profileselect"] = selected;
         ASSERT_TRUE(JsonDocument::SaveJsonDocument(userFolder_ + "ProfileList.ini", list).ok());
         model_.LoadProfileList();
+    }
+    // The next start of the program on the same folder: a new combo and model.
+    struct NextStart {
+        test::HeadlessProfileSelector combo;
+        ProfileListModel model;
+    };
+    std::unique_ptr<NextStart> Restart() {
+        auto next = std::make_unique<NextStart>();
+        next->model.SetSelector(&next->combo);
+        next->model.SetFolders(userFolder_, defaultPath_);
+        next->model.LoadProfileList();
+        return next;
     }
     Json::Value List() { return JsonDocument::LoadJsonDocument(userFolder_ + "ProfileList.ini"); }
     std::vector<std::string> ListNames() {
@@ -393,6 +409,117 @@ TEST_F(ProfileListTest, AnUnreadableListIsNotWrittenBackEmpty) {
     EXPECT_EQ(combo_.notifications, 1);
 }
 
+// A list that does not parse (or is not a list) at start: every profile file
+// of the folder stays reachable, the damaged list is kept beside them and the
+// user is told once. A profile file that does not parse is skipped and kept.
+TEST_F(ProfileListTest, ADamagedListAtStartIsKeptAsideAndRebuilt) {
+    const char* damaged[] = {"{ \"profilelist\" : [ {", "", "[1, 2]", "{\"profilelist\": 5}", "null"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        test::TempFolder folder;
+        userFolder_ = folder.Path() + "/";
+        model_.SetFolders(userFolder_, defaultPath_);
+        Start({"A", "B", "C"}, 2);
+        std::ofstream(userFolder_ + "junk.Json", std::ios::binary) << "{ not a profile";
+        std::ofstream(userFolder_ + "ProfileList.ini", std::ios::binary | std::ios::trunc) << text;
+
+        const std::unique_ptr<NextStart> next = Restart();
+        auto& [combo, restarted] = *next;
+
+        EXPECT_EQ(combo.entries, (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(UuidAt(1), "2024_01_01_00_00_00_101");
+        EXPECT_EQ(restarted.GetCurrentUUID(), UuidAt(0));
+        EXPECT_EQ(restarted.TakeNotice(), ProfileNames::kListRebuiltMessage);
+        EXPECT_EQ(restarted.TakeNotice(), "") << "told once";
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(userFolder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("ProfileList.ini.damaged-", 0) == 0) {
+                std::string bytes;
+                ASSERT_TRUE(AtomicFile::ReadAll(entry.path().string(), bytes));
+                EXPECT_EQ(bytes, text);
+                kept.push_back(name);
+            }
+        }
+        EXPECT_EQ(kept.size(), 1u);
+        std::string junk;
+        ASSERT_TRUE(AtomicFile::ReadAll(userFolder_ + "junk.Json", junk));
+        EXPECT_EQ(junk, "{ not a profile");
+        EXPECT_EQ(FileCount(), 6) << "three profiles, the junk, the list and its damaged copy";
+    }
+}
+
+// A list that exists but cannot be read is never written over, at start or
+// later; the profiles found in the folder are offered meanwhile.
+TEST_F(ProfileListTest, AnUnreadableListIsNeverRewritten) {
+    Start({"A", "B", "C"}, 1);
+    const std::string listPath = userFolder_ + "ProfileList.ini";
+    std::string before;
+    ASSERT_TRUE(AtomicFile::ReadAll(listPath, before));
+
+    struct Way {
+        const char* name;
+        std::function<bool()> apply;  // false when this way cannot make the list unreadable here
+        std::function<void()> undo;
+    };
+    const Way ways[] = {
+        {"no read permission",
+         [&] {
+             std::filesystem::permissions(listPath, std::filesystem::perms::none);
+             // A privileged user reads it anyway; then this way proves nothing.
+             const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+             if (fd >= 0) ::close(fd);
+             return fd < 0;
+         },
+         [&] { std::filesystem::permissions(listPath, std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write); }},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::rename(listPath, folder_.File("list.saved"));
+             return std::filesystem::create_directory(listPath);
+         },
+         [&] {
+             std::filesystem::remove(listPath);
+             std::filesystem::rename(folder_.File("list.saved"), listPath);
+         }},
+    };
+    int tried = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const bool unreadable = way.apply();
+        if (unreadable) {
+            ++tried;
+            const int files = FileCount();
+            const std::unique_ptr<NextStart> next = Restart();
+            auto& [combo, restarted] = *next;
+            EXPECT_EQ(combo.entries, (std::vector<std::string>{"A", "B", "C"}));
+            EXPECT_EQ(restarted.TakeNotice(), ProfileNames::kListUnreadableMessage);
+            restarted.SelectProfile(2, false);
+            EXPECT_FALSE(restarted.NewProfile());
+            EXPECT_FALSE(restarted.GetLastError().ok()) << "the list write is refused, not lost silently";
+            EXPECT_EQ(FileCount(), files + 1) << "only the new profile's own file";
+        }
+        way.undo();
+        std::string after;
+        ASSERT_TRUE(AtomicFile::ReadAll(listPath, after));
+        EXPECT_EQ(after, before);
+    }
+    EXPECT_GE(tried, 1);
+}
+
+// Opening a FIFO for reading waits for a writer; the list read must not.
+TEST_F(ProfileListTest, AFifoInPlaceOfTheListDoesNotBlock) {
+    test::Fifo fifo(userFolder_ + "ProfileList.ini");
+    ASSERT_TRUE(fifo.made());
+    test::WriteProfileFile(userFolder_ + "2024_01_01_00_00_00_100.Json", "{}");
+    EXPECT_TRUE(fifo.Finishes([&] { model_.LoadProfileList(); }));
+    EXPECT_EQ(combo_.GetEntryCount(), 1);
+    struct stat info {};
+    ASSERT_EQ(::stat((userFolder_ + "ProfileList.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it is";
+}
+
 TEST_F(ProfileListTest, AStoredSelectionOutOfRangeSelectsTheFirstProfile) {
     Start({"A", "B"}, 7);
     EXPECT_EQ(combo_.GetSelectedEntry(), 0);
@@ -409,6 +536,7 @@ TEST_F(ProfileListTest, IdentifiersFromTheListNeverLeaveTheUserFolder) {
     ASSERT_TRUE(JsonDocument::SaveJsonDocument(userFolder_ + "ProfileList.ini", list).ok());
     model_.LoadProfileList();
     EXPECT_EQ(model_.GetCurrentProfilePath(), "");
+    EXPECT_EQ(model_.GetCurrentUUID(), "") << "no identifier that a page could turn into a path";
     EXPECT_EQ(model_.RenameProfile("C"), ProfileListModel::kRenamed);
     model_.ResetProfile();
     model_.DeleteProfile();

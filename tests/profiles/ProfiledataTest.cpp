@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "ProfileTestSupport.h"
 #include "profiles/CDe6533Profiledata.h"
@@ -67,6 +68,57 @@ TEST_F(ProfiledataTest, MissingOrUnusableFilesFallBackToTheDefault) {
         EXPECT_EQ(profile_.LoadProfile(path), test::Parse(kDefaultEntry)) << c.name;
         EXPECT_EQ(JsonDocument::LoadJsonDocument(path)["Device"][0], test::Parse(kDefaultEntry)) << c.name;
     }
+}
+
+// Before the defaults are written, a file whose entry or whole content would
+// be lost is kept beside it; the members a readable file has are kept.
+TEST_F(ProfiledataTest, ADamagedFileIsKeptAsideBeforeTheDefaultsAreWritten) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool keptAside;
+        const char* remaining;  // what the rewritten file holds besides "Device"[0]
+    };
+    const Case cases[] = {
+        {"entry not an object", R"({"profilename": "Aim", "Extra": [1], "Device": ["broken", {"b": 1}]})", true,
+         R"({"profilename": "Aim", "Extra": [1], "Device": [null, {"b": 1}]})"},
+        {"does not parse", "{\"profilename\": \"Aim\", \"Device\": [ {", true, R"({"Device": [null]})"},
+        {"Device not an array", R"({"profilename": "Aim", "Device": {"LightInfo": {}}})", true,
+         R"({"profilename": "Aim", "Device": [null]})"},
+        {"no entry yet", R"({"profilename": "Aim", "Device": [null, {"b": 1}]})", false,
+         R"({"profilename": "Aim", "Device": [null, {"b": 1}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string path = folder.File("p.Json");
+        std::ofstream(path, std::ios::binary) << c.text;
+        EXPECT_EQ(profile_.LoadProfile(path), test::Parse(kDefaultEntry));
+
+        Json::Value expected = test::Parse(c.remaining);
+        expected["Device"][0] = test::Parse(kDefaultEntry);
+        EXPECT_EQ(JsonDocument::LoadJsonDocument(path), expected);
+        std::vector<std::string> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            if (entry.path().filename().string().rfind("p.Json.damaged-", 0) != 0) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        EXPECT_EQ(copies, c.keptAside ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ProfiledataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A folder in place of the profile file: it exists but cannot be read.
+    const std::string path = folder_.File("p.Json");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    EXPECT_EQ(profile_.LoadProfile(path), test::Parse(kDefaultEntry)) << "the defaults in memory";
+    profile_.SetProfilePath(path);
+    EXPECT_FALSE(profile_.Save().ok());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path())) ++entries;
+    EXPECT_EQ(entries, 2) << "the default profile and the folder; nothing kept aside";
 }
 
 TEST_F(ProfiledataTest, WithoutAnyEntryTheFileGetsANullElement) {
@@ -222,6 +274,46 @@ TEST(KeyboardProfiledataTest, MissingCustomColoursAreWrittenAsZeros) {
         EXPECT_EQ(info[2][j], test::Parse(R"({"Red": 0, "Green": 0, "Blue": 0, "Alpha": 0})")) << j;
     }
     EXPECT_EQ(keyboard.GetCustomGroupIndex(), 0);
+}
+
+// Indexes that come from the document itself are bounded by what the device
+// has: a hand-edited index of two thousand million neither hangs nor grows
+// the file.
+TEST(ProfileIndexTest, HugeIndexesFromTheDocumentAreRefused) {
+    test::TempFolder folder;
+    const std::string path = folder.File("p.Json");
+    test::WriteProfileFile(path, R"({"CustomLightMode": {"CustomLightModeGroupIndex": 2000000000},
+        "SystemSetStages": {"EqType": 13, "CustomEqSeletIndex": 2000000000}})");
+
+    CKeyboardProfiledata keyboard;
+    keyboard.SetProfilePath(path);
+    keyboard.LoadProfile(path);
+    const Json::Value before = keyboard.GetProfileDocument();
+    const int32_t group = keyboard.GetCustomGroupIndex();
+    ASSERT_EQ(group, 2000000000);
+    EXPECT_TRUE(keyboard.GetCustomColours(group, 126).empty());
+    EXPECT_TRUE(keyboard.GetCustomColours(0, 2000000000).empty());
+    keyboard.SetCustomColours(std::vector<CustomColour>(3), group);
+    keyboard.SetCustomColours(std::vector<CustomColour>(3), CKeyboardProfiledata::kCustomGroupCount);
+    EXPECT_EQ(keyboard.GetProfileDocument(), before);
+    // The last page and the last colour of a page are still there to use.
+    EXPECT_EQ(keyboard.GetCustomColours(CKeyboardProfiledata::kCustomGroupCount - 1,
+                                        CKeyboardProfiledata::kMaxCustomColours).size(),
+              static_cast<size_t>(CKeyboardProfiledata::kMaxCustomColours));
+
+    CDe6533Profiledata headset;
+    headset.SetProfilePath(path);
+    headset.LoadProfile(path);
+    const Json::Value headsetBefore = headset.GetProfileDocument();
+    const int32_t curve = headset.GetHeadsetSystem().customEqSelectIndex;
+    ASSERT_EQ(curve, 2000000000);
+    EXPECT_TRUE(headset.GetCustomEqBands(curve).empty());
+    headset.SetCustomEqBands(curve, std::vector<int32_t>(10, 1));
+    headset.SetCustomEqBands(CDe6533Profiledata::kMaxUserCurves, std::vector<int32_t>(10, 1));
+    EXPECT_EQ(headset.GetProfileDocument(), headsetBefore);
+    ASSERT_TRUE(headset.Save().ok());
+    EXPECT_LT(std::filesystem::file_size(path), 1024u);
+    EXPECT_EQ(headset.GetCustomEqBands(CDe6533Profiledata::kMaxUserCurves - 1).size(), 10u);
 }
 
 TEST(HeadsetProfiledataTest, EqualiserTypesSelectTheirRow) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/BusConnection.h"
 #include "platform/DebugOutput.h"
+#include "platform/DesktopBus.h"
+#include "platform/Event.h"
 #include "support/PrivateBusDaemon.h"
 #include "ui/core/UIMessages.h"
 #include "ui/window/CStatusNotifierItem.h"
@@ -183,6 +186,32 @@ TEST(StatusNotifierItemTest, AppearsOnTheSessionBusAndTurnsCallsIntoClicks) {
     EXPECT_EQ(owner.clicks[1].second, static_cast<LParam>(WM_RBUTTONUP));
     tray.DeleteTrayIcon();
     DestroyWindowHandle(window);
+}
+
+// libsystemd's first set-up is not safe on two threads at once: the tray
+// item's connection is set up on the same one-at-a-time path as the desktop
+// bus's.
+TEST(StatusNotifierItemTest, SetsUpItsConnectionOnTheProgramsOneBusPath) {
+    test::PrivateBusDaemon daemon;
+    ASSERT_TRUE(daemon.Running());
+    struct NoClicks : ITrayEvents {
+        void OnTrayLeftClick() override {}
+        void OnTrayRightClick() override {}
+    } events;
+    std::atomic<int> setUps{0};
+    Event trayStarted(true);
+    BusConnection::SetSetUpHookForTesting([&] {
+        ++setUps;
+        trayStarted.Set();
+    });
+    {
+        CStatusNotifierItem item(events);  // sets up on its own thread
+        EXPECT_TRUE(trayStarted.Wait(10000));
+    }
+    DesktopBus bus;
+    EXPECT_TRUE(bus.Connect());
+    BusConnection::SetSetUpHookForTesting(nullptr);
+    EXPECT_EQ(setUps.load(), 2);
 }
 
 TEST(StatusNotifierItemTest, WithoutAWatcherTheProgramGoesOnAndSaysSoOnce) {

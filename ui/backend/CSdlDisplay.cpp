@@ -326,158 +326,155 @@ void CSdlDisplay::UpdateCursor(CPaintManagerUI& manager) {
     }
 }
 
-CSdlDisplay::Native* CSdlDisplay::FindBySdlId(uint32_t id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    for (auto& [handle, native] : m_natives) {
-        if (native->window == window) return native.get();
+WindowHandle CSdlDisplay::HandleOf(uint32_t sdlWindowId) const {
+    SDL_Window* window = SDL_GetWindowFromID(sdlWindowId);
+    if (window == nullptr) return 0;
+    for (const auto& [handle, native] : m_natives) {
+        if (native->window == window) return handle;
     }
-    return nullptr;
+    return 0;
+}
+
+WindowHandle CSdlDisplay::KeyboardTarget(uint32_t sdlWindowId) const {
+    // Keys go to the window SDL names; without one, to the window last clicked.
+    if (WindowHandle hwnd = HandleOf(sdlWindowId); hwnd != 0) return hwnd;
+    return m_natives.count(m_keyboardWindow) != 0 ? m_keyboardWindow : 0;
 }
 
 void CSdlDisplay::Handle(const SDL_Event& event) {
     if (event.type == m_wakeEvent) return;
-    auto handleOf = [this](uint32_t windowId) -> WindowHandle {
-        Native* native = FindBySdlId(windowId);
-        if (native == nullptr) return 0;
-        for (auto& [handle, n] : m_natives) {
-            if (n.get() == native) return handle;
-        }
-        return 0;
-    };
-    // Keys go to the window SDL names; without one, to the window last clicked.
-    auto keyboardTarget = [&](uint32_t windowId) -> WindowHandle {
-        if (WindowHandle hwnd = handleOf(windowId); hwnd != 0) return hwnd;
-        return m_natives.count(m_keyboardWindow) != 0 ? m_keyboardWindow : 0;
-    };
     switch (event.type) {
-        case SDL_WINDOWEVENT: {
-            WindowHandle hwnd = handleOf(event.window.windowID);
-            if (hwnd == 0) return;
-            Native& native = *m_natives[hwnd];
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    if (native.manager != nullptr) native.manager->Invalidate();
-                    if (native.texture != nullptr) {
-                        SDL_RenderClear(native.renderer);
-                        SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
-                        SDL_RenderPresent(native.renderer);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_MOVED:
-                    native.appliedRect = {event.window.data1, event.window.data2,
-                                          event.window.data1 + native.appliedRect.GetWidth(),
-                                          event.window.data2 + native.appliedRect.GetHeight()};
-                    if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
-                        window->SetWindowPos(HWND_TOP, event.window.data1, event.window.data2, -1, -1,
-                                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (native.appliedRect.GetWidth() != event.window.data1 ||
-                        native.appliedRect.GetHeight() != event.window.data2) {
-                        native.appliedRect.right = native.appliedRect.left + event.window.data1;
-                        native.appliedRect.bottom = native.appliedRect.top + event.window.data2;
-                        if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
-                            window->SetWindowPos(HWND_TOP, 0, 0, event.window.data1, event.window.data2,
-                                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                        }
-                    }
-                    break;
-                case SDL_WINDOWEVENT_ENTER:
-                    native.mouseInside = true;
-                    break;
-                case SDL_WINDOWEVENT_LEAVE:
-                    native.mouseInside = false;
-                    PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    PostMessage(hwnd, WM_SETFOCUS, 0, 0);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    PostMessage(hwnd, WM_KILLFOCUS, 0, 0);
-                    break;
-                default:
-                    break;
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            if (WindowHandle hwnd = handleOf(event.motion.windowID); hwnd != 0) {
-                PostMessage(hwnd, WM_MOUSEMOVE, KeyState(), MakePointLParam(event.motion.x, event.motion.y));
-            }
-            break;
-        }
+        case SDL_WINDOWEVENT: OnWindowEvent(event); break;
+        case SDL_MOUSEMOTION: OnMouseMotion(event); break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            WindowHandle hwnd = handleOf(event.button.windowID);
-            if (hwnd == 0) return;
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            uint32_t msg = 0;
-            switch (event.button.button) {
-                case SDL_BUTTON_LEFT: {
-                    CWindowWnd* window = CWindowWnd::FromHandle(hwnd);
-                    const bool dbl = down && event.button.clicks >= 2 && window != nullptr &&
-                                     (window->GetClassStyle() & CS_DBLCLKS) != 0;
-                    msg = dbl ? WM_LBUTTONDBLCLK : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
-                    break;
-                }
-                case SDL_BUTTON_RIGHT: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-                case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-                default: return;
-            }
-            // The window keeps the mouse while a button is held (drags leave it),
-            // and a window clicked into takes the keyboard (some desktops, and
-            // X servers without a window manager, do not hand it over).
-            SDL_CaptureMouse(down ? SDL_TRUE : SDL_FALSE);
-            if (down) {
-                m_keyboardWindow = hwnd;
-                if (SDL_Window* native = NativeWindow(hwnd); native != nullptr && SDL_GetKeyboardFocus() != native) {
-                    SDL_SetWindowInputFocus(native);
-                }
-            }
-            PostMessage(hwnd, msg, KeyState(), MakePointLParam(event.button.x, event.button.y));
-            if (!down && event.button.button == SDL_BUTTON_RIGHT) {
-                PostMessage(hwnd, WM_CONTEXTMENU, hwnd, MakePointLParam(event.button.x, event.button.y));
-            }
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            WindowHandle hwnd = handleOf(event.wheel.windowID);
-            if (hwnd == 0) return;
-            int x = 0;
-            int y = 0;
-            SDL_GetMouseState(&x, &y);
-            int delta = event.wheel.y * 120;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-            if (delta == 0) return;
-            WParam wParam = (static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) | KeyState();
-            PostMessage(hwnd, WM_MOUSEWHEEL, wParam, MakePointLParam(x, y));
-            break;
-        }
+        case SDL_MOUSEBUTTONUP: OnMouseButton(event); break;
+        case SDL_MOUSEWHEEL: OnMouseWheel(event); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            WindowHandle hwnd = keyboardTarget(event.key.windowID);
-            if (hwnd == 0) return;
-            uint32_t vk = VirtualKey(event.key.keysym.sym);
-            if (vk == 0) return;
-            const bool down = event.type == SDL_KEYDOWN;
-            PostMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
-            // Backspace edits text as a character, as it does on other systems.
-            if (down && vk == VK_BACK) PostMessage(hwnd, WM_CHAR, VK_BACK, 1);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            WindowHandle hwnd = keyboardTarget(event.text.windowID);
-            if (hwnd == 0) return;
-            ForEachCodePoint(event.text.text, [hwnd](char32_t cp) { PostMessage(hwnd, WM_CHAR, cp, 1); });
-            break;
-        }
-        default:
-            break;
+        case SDL_KEYUP: OnKey(event); break;
+        case SDL_TEXTINPUT: OnTextInput(event); break;
+        default: break;
     }
+}
+
+void CSdlDisplay::OnWindowEvent(const SDL_Event& event) {
+    WindowHandle hwnd = HandleOf(event.window.windowID);
+    if (hwnd == 0) return;
+    Native& native = *m_natives[hwnd];
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: Expose(native); break;
+        case SDL_WINDOWEVENT_MOVED: OnWindowMoved(hwnd, native, event.window.data1, event.window.data2); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            OnWindowResized(hwnd, native, event.window.data1, event.window.data2);
+            break;
+        case SDL_WINDOWEVENT_ENTER: native.mouseInside = true; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            native.mouseInside = false;
+            PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: PostMessage(hwnd, WM_SETFOCUS, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: PostMessage(hwnd, WM_KILLFOCUS, 0, 0); break;
+        default: break;
+    }
+}
+
+void CSdlDisplay::Expose(Native& native) {
+    if (native.manager != nullptr) native.manager->Invalidate();
+    if (native.texture == nullptr) return;
+    SDL_RenderClear(native.renderer);
+    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+    SDL_RenderPresent(native.renderer);
+}
+
+void CSdlDisplay::OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y) {
+    native.appliedRect = {x, y, x + native.appliedRect.GetWidth(), y + native.appliedRect.GetHeight()};
+    if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
+        window->SetWindowPos(HWND_TOP, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CSdlDisplay::OnWindowResized(WindowHandle hwnd, Native& native, int width, int height) {
+    if (native.appliedRect.GetWidth() == width && native.appliedRect.GetHeight() == height) return;
+    native.appliedRect.right = native.appliedRect.left + width;
+    native.appliedRect.bottom = native.appliedRect.top + height;
+    if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd); window != nullptr) {
+        window->SetWindowPos(HWND_TOP, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CSdlDisplay::OnMouseMotion(const SDL_Event& event) {
+    if (WindowHandle hwnd = HandleOf(event.motion.windowID); hwnd != 0) {
+        PostMessage(hwnd, WM_MOUSEMOVE, KeyState(), MakePointLParam(event.motion.x, event.motion.y));
+    }
+}
+
+uint32_t CSdlDisplay::ButtonMessage(WindowHandle hwnd, const SDL_Event& event) {
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    switch (event.button.button) {
+        case SDL_BUTTON_LEFT: {
+            CWindowWnd* window = CWindowWnd::FromHandle(hwnd);
+            const bool dbl = down && event.button.clicks >= 2 && window != nullptr &&
+                             (window->GetClassStyle() & CS_DBLCLKS) != 0;
+            return dbl ? WM_LBUTTONDBLCLK : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+        }
+        case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default: return 0;
+    }
+}
+
+void CSdlDisplay::OnMouseButton(const SDL_Event& event) {
+    WindowHandle hwnd = HandleOf(event.button.windowID);
+    if (hwnd == 0) return;
+    const uint32_t msg = ButtonMessage(hwnd, event);
+    if (msg == 0) return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    // The window keeps the mouse while a button is held (drags leave it),
+    // and a window clicked into takes the keyboard (some desktops, and
+    // X servers without a window manager, do not hand it over).
+    SDL_CaptureMouse(down ? SDL_TRUE : SDL_FALSE);
+    if (down) TakeKeyboard(hwnd);
+    PostMessage(hwnd, msg, KeyState(), MakePointLParam(event.button.x, event.button.y));
+    if (!down && event.button.button == SDL_BUTTON_RIGHT) {
+        PostMessage(hwnd, WM_CONTEXTMENU, hwnd, MakePointLParam(event.button.x, event.button.y));
+    }
+}
+
+void CSdlDisplay::TakeKeyboard(WindowHandle hwnd) {
+    m_keyboardWindow = hwnd;
+    if (SDL_Window* native = NativeWindow(hwnd); native != nullptr && SDL_GetKeyboardFocus() != native) {
+        SDL_SetWindowInputFocus(native);
+    }
+}
+
+void CSdlDisplay::OnMouseWheel(const SDL_Event& event) {
+    WindowHandle hwnd = HandleOf(event.wheel.windowID);
+    if (hwnd == 0) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    int delta = event.wheel.y * 120;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+    if (delta == 0) return;
+    WParam wParam = (static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) | KeyState();
+    PostMessage(hwnd, WM_MOUSEWHEEL, wParam, MakePointLParam(x, y));
+}
+
+void CSdlDisplay::OnKey(const SDL_Event& event) {
+    WindowHandle hwnd = KeyboardTarget(event.key.windowID);
+    if (hwnd == 0) return;
+    uint32_t vk = VirtualKey(event.key.keysym.sym);
+    if (vk == 0) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    PostMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+    // Backspace edits text as a character, as it does on other systems.
+    if (down && vk == VK_BACK) PostMessage(hwnd, WM_CHAR, VK_BACK, 1);
+}
+
+void CSdlDisplay::OnTextInput(const SDL_Event& event) {
+    WindowHandle hwnd = KeyboardTarget(event.text.windowID);
+    if (hwnd == 0) return;
+    ForEachCodePoint(event.text.text, [hwnd](char32_t cp) { PostMessage(hwnd, WM_CHAR, cp, 1); });
 }
 
 Result CSdlDisplay::SaveWindowPng(WindowHandle window, const std::string& path) {

@@ -60,10 +60,25 @@ private:
     struct Native;
 
     void Wait(uint32_t timeoutMs);
-    void Handle(const SDL_Event& event);
     void Reconcile();
     void Present(Native& native, CWindowWnd& window, CPaintManagerUI& manager);
-    Native* FindBySdlId(uint32_t id);
+    // The window shown in an SDL window, or 0.
+    WindowHandle HandleOf(uint32_t sdlWindowId) const;
+    WindowHandle KeyboardTarget(uint32_t sdlWindowId) const;
+
+    // SDL events become the window messages of the window they concern.
+    void Handle(const SDL_Event& event);
+    void OnWindowEvent(const SDL_Event& event);
+    void Expose(Native& native);
+    void OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y);
+    void OnWindowResized(WindowHandle hwnd, Native& native, int width, int height);
+    void OnMouseMotion(const SDL_Event& event);
+    void OnMouseButton(const SDL_Event& event);
+    static uint32_t ButtonMessage(WindowHandle hwnd, const SDL_Event& event);
+    void TakeKeyboard(WindowHandle hwnd);
+    void OnMouseWheel(const SDL_Event& event);
+    void OnKey(const SDL_Event& event);
+    void OnTextInput(const SDL_Event& event);
     void UpdateCursor(CPaintManagerUI& manager);
 
     bool m_open = false;

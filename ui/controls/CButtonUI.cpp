@@ -93,23 +93,25 @@ void CButtonUI::SetFocusedImage(std::string_view image) { m_sFocusedImage = imag
 void CButtonUI::SetDisabledImage(std::string_view image) { m_sDisabledImage = image; Invalidate(); }
 void CButtonUI::SetHotForeImage(std::string_view image) { m_sHotForeImage = image; Invalidate(); }
 
+const AttributeSetter<CButtonUI> CButtonUI::kAttributes[] = {
+    {"normalimage", [](CButtonUI& c, std::string_view v) { c.SetNormalImage(v); }},
+    {"hotimage", [](CButtonUI& c, std::string_view v) { c.SetHotImage(v); }},
+    {"pushedimage", [](CButtonUI& c, std::string_view v) { c.SetPushedImage(v); }},
+    {"focusedimage", [](CButtonUI& c, std::string_view v) { c.SetFocusedImage(v); }},
+    {"disabledimage", [](CButtonUI& c, std::string_view v) { c.SetDisabledImage(v); }},
+    {"hotforeimage", [](CButtonUI& c, std::string_view v) { c.SetHotForeImage(v); }},
+    {"pushedforeimage", [](CButtonUI& c, std::string_view v) { c.m_sPushedForeImage = v; }},
+    {"hotbkcolor", [](CButtonUI& c, std::string_view v) { c.SetHotBkColor(UiParse::Color(v)); }},
+    {"pushedbkcolor", [](CButtonUI& c, std::string_view v) { c.m_dwPushedBkColor = UiParse::Color(v); }},
+    {"hottextcolor", [](CButtonUI& c, std::string_view v) { c.SetHotTextColor(UiParse::Color(v)); }},
+    {"pushedtextcolor", [](CButtonUI& c, std::string_view v) { c.SetPushedTextColor(UiParse::Color(v)); }},
+    {"focusedtextcolor", [](CButtonUI& c, std::string_view v) { c.m_dwFocusedTextColor = UiParse::Color(v); }},
+    {"bindtabindex", [](CButtonUI& c, std::string_view v) { c.BindTabIndex(UiParse::Int(v)); }},
+    {"bindtablayoutname", [](CButtonUI& c, std::string_view v) { c.BindTabLayoutName(v); }},
+};
+
 void CButtonUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("normalimage")) SetNormalImage(value);
-    else if (is("hotimage")) SetHotImage(value);
-    else if (is("pushedimage")) SetPushedImage(value);
-    else if (is("focusedimage")) SetFocusedImage(value);
-    else if (is("disabledimage")) SetDisabledImage(value);
-    else if (is("hotforeimage")) SetHotForeImage(value);
-    else if (is("pushedforeimage")) m_sPushedForeImage = value;
-    else if (is("hotbkcolor")) SetHotBkColor(UiParse::Color(value));
-    else if (is("pushedbkcolor")) m_dwPushedBkColor = UiParse::Color(value);
-    else if (is("hottextcolor")) SetHotTextColor(UiParse::Color(value));
-    else if (is("pushedtextcolor")) SetPushedTextColor(UiParse::Color(value));
-    else if (is("focusedtextcolor")) m_dwFocusedTextColor = UiParse::Color(value);
-    else if (is("bindtabindex")) BindTabIndex(UiParse::Int(value));
-    else if (is("bindtablayoutname")) BindTabLayoutName(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (!AttributeSetter<CButtonUI>::Apply(kAttributes, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 void CButtonUI::PaintStatusImage(IRenderContext& context) {

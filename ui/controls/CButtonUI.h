@@ -9,6 +9,7 @@ namespace p905 {
 
 class CButtonUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CButtonUI", "Button", &NewControl<CButtonUI>};
     std::string GetClass() const override { return "ButtonUI"; }
     void* GetInterface(std::string_view name) override;
 
@@ -68,6 +69,10 @@ protected:
     uint32_t m_dwFocusedTextColor = 0;
     int m_iBindTabIndex = -1;
     std::string m_sBindTabLayoutName;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CButtonUI> kAttributes[];
 };
 
 }  // namespace p905

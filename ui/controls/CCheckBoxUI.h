@@ -7,6 +7,7 @@ namespace p905 {
 
 class CCheckBoxUI : public COptionUI {
 public:
+    static constexpr ControlClass kControlClass{"CCheckBoxUI", "CheckBox", &NewControl<CCheckBoxUI>};
     std::string GetClass() const override { return "CheckBoxUI"; }
     void* GetInterface(std::string_view name) override;
     bool GetCheck() const { return IsSelected(); }

@@ -139,13 +139,15 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
+const AttributeSetter<CColorPaletteUI> CColorPaletteUI::kAttributes[] = {
+    {"palletheight", [](CColorPaletteUI& c, std::string_view v) { c.SetPalletHeight(UiParse::Int(v)); }},
+    {"barheight", [](CColorPaletteUI& c, std::string_view v) { c.SetBarHeight(UiParse::Int(v)); }},
+    {"thumbimage", [](CColorPaletteUI& c, std::string_view v) { c.m_sThumbImage = v; }},
+    {"selectcolor", [](CColorPaletteUI& c, std::string_view v) { c.SetSelectColor(UiParse::Color(v)); }},
+};
+
 void CColorPaletteUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("palletheight")) SetPalletHeight(UiParse::Int(value));
-    else if (is("barheight")) SetBarHeight(UiParse::Int(value));
-    else if (is("thumbimage")) m_sThumbImage = value;
-    else if (is("selectcolor")) SetSelectColor(UiParse::Color(value));
-    else CControlUI::SetAttribute(name, value);
+    if (!AttributeSetter<CColorPaletteUI>::Apply(kAttributes, *this, name, value)) CControlUI::SetAttribute(name, value);
 }
 
 void CColorPaletteUI::PaintStatusImage(IRenderContext& context) {

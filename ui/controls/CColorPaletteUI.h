@@ -9,6 +9,7 @@ namespace p905 {
 
 class CColorPaletteUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CColorPaletteUI", "ColorPalette", &NewControl<CColorPaletteUI>};
     std::string GetClass() const override { return "ColorPaletteUI"; }
     void* GetInterface(std::string_view name) override;
 
@@ -33,6 +34,8 @@ public:
     static void ArgbToHsb(uint32_t argb, int& hue, int& saturation, int& brightness);
 
 private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CColorPaletteUI> kAttributes[];
     CDuiRect FieldRect() const;
     CDuiRect BarRect() const;
     void TrackPoint(CDuiPoint pt);

@@ -171,20 +171,24 @@ void CComboUI::DoEvent(TEventUI& event) {
     CControlUI::DoEvent(event);
 }
 
+const AttributeSetter<CComboUI> CComboUI::kAttributes[] = {
+    {"showtext", [](CComboUI& c, std::string_view v) { c.m_bShowText = UiParse::Bool(v); }},
+    {"textpadding", [](CComboUI& c, std::string_view v) { c.m_rcTextPadding = UiParse::Rect(v); }},
+    {"dropboxsize", [](CComboUI& c, std::string_view v) { c.m_szDropBox = UiParse::Size(v); }},
+    {"textcolor", [](CComboUI& c, std::string_view v) { c.m_dwTextColor = UiParse::Color(v); }},
+    {"arrowcolor", [](CComboUI& c, std::string_view v) { c.m_dwArrowColor = UiParse::Color(v); }},
+    {"normalimage", [](CComboUI& c, std::string_view v) { c.m_sNormalImage = v; }},
+    {"hotimage", [](CComboUI& c, std::string_view v) { c.m_sHotImage = v; }},
+    {"pushedimage", [](CComboUI& c, std::string_view v) { c.m_sPushedImage = v; }},
+    {"disabledimage", [](CComboUI& c, std::string_view v) { c.m_sDisabledImage = v; }},
+    // Attributes of the drop-down window; the field keeps none of them.
+    {"dropbox", &AttributeSetter<CComboUI>::Ignore},
+};
+
 void CComboUI::SetAttribute(std::string_view name, std::string_view value) {
-    if (Text::EqualsIgnoreCase(name, "showtext")) m_bShowText = UiParse::Bool(value);
-    else if (m_ListInfo.SetAttribute(name, value)) Invalidate();
-    else if (Text::EqualsIgnoreCase(name, "textpadding")) m_rcTextPadding = UiParse::Rect(value);
-    else if (Text::EqualsIgnoreCase(name, "dropboxsize")) m_szDropBox = UiParse::Size(value);
-    else if (Text::EqualsIgnoreCase(name, "textcolor")) m_dwTextColor = UiParse::Color(value);
-    else if (Text::EqualsIgnoreCase(name, "arrowcolor")) m_dwArrowColor = UiParse::Color(value);
-    else if (Text::EqualsIgnoreCase(name, "normalimage")) m_sNormalImage = value;
-    else if (Text::EqualsIgnoreCase(name, "hotimage")) m_sHotImage = value;
-    else if (Text::EqualsIgnoreCase(name, "pushedimage")) m_sPushedImage = value;
-    else if (Text::EqualsIgnoreCase(name, "disabledimage")) m_sDisabledImage = value;
-    else if (Text::EqualsIgnoreCase(name, "dropbox")) {
-        // Attributes of the drop-down window; the field keeps none of them.
-    } else CContainerUI::SetAttribute(name, value);
+    if (AttributeSetter<CComboUI>::Apply(kAttributes, *this, name, value)) return;
+    if (m_ListInfo.SetAttribute(name, value)) Invalidate();
+    else CContainerUI::SetAttribute(name, value);
 }
 
 bool CComboUI::DoPaint(IRenderContext& context, const CDuiRect& rcPaint, CControlUI* stopControl) {

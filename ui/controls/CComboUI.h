@@ -11,6 +11,7 @@ namespace p905 {
 
 class CComboUI : public CContainerUI, public IListOwnerUI {
 public:
+    static constexpr ControlClass kControlClass{"CComboUI", "Combo", &NewControl<CComboUI>};
     std::string GetClass() const override { return "ComboUI"; }
     void* GetInterface(std::string_view name) override;
 
@@ -45,6 +46,8 @@ public:
     void PaintText(IRenderContext& context) override;
 
 private:
+    // The skin attributes the combo takes itself besides the rows' "item..." ones.
+    static const AttributeSetter<CComboUI> kAttributes[];
     void Renumber(int from);
     int FindSelectable(int index, bool forward) const;
 

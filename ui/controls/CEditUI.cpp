@@ -8,6 +8,22 @@
 
 namespace p905 {
 
+namespace {
+
+// One typed character as UTF-16; empty for a surrogate or a value past Unicode.
+std::u16string Utf16Of(char32_t ch) {
+    std::u16string typed;
+    if (ch >= 0x10000 && ch <= 0x10FFFF) {
+        typed.push_back(static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10)));
+        typed.push_back(static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+    } else if (ch < 0xD800 || (ch > 0xDFFF && ch < 0x10000)) {
+        typed.push_back(static_cast<char16_t>(ch));
+    }
+    return typed;
+}
+
+}  // namespace
+
 CEditUI::CEditUI() {
     // What the user types is never a language key.
     m_bResourceText = false;
@@ -91,115 +107,95 @@ void CEditUI::OnReturn() {
 void CEditUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
-        case UIEVENT_DBLCLICK:
-            if (IsEnabled() && m_rcItem.Contains(event.ptMouse)) {
-                m_uButtonState |= UISTATE_CAPTURED;
-                SetFocus();
-                if (event.Type == UIEVENT_DBLCLICK) SetSelAll();
-            }
-            return;
-        case UIEVENT_BUTTONUP:
-            m_uButtonState &= ~UISTATE_CAPTURED;
-            return;
-        case UIEVENT_MOUSEMOVE:
-            return;
+        case UIEVENT_DBLCLICK: OnPress(event); return;
+        case UIEVENT_BUTTONUP: m_uButtonState &= ~UISTATE_CAPTURED; return;
+        case UIEVENT_MOUSEMOVE: return;
         case UIEVENT_MOUSEENTER:
             if (IsEnabled()) m_uButtonState |= UISTATE_HOT;
             return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            return;
-        case UIEVENT_SETFOCUS:
-            CLabelUI::DoEvent(event);
-            return;
-        case UIEVENT_KILLFOCUS:
-            ApplyRange();
-            CLabelUI::DoEvent(event);
-            return;
-        case UIEVENT_CHAR: {
-            if (!IsEnabled() || m_bReadOnly || !m_bFocused) return;
-            char32_t ch = event.chKey;
-            if (ch == VK_BACK) {
-                std::u16string current = Text::ToUtf16(m_sText);
-                long start = std::clamp<long>(m_nSelStart, 0, static_cast<long>(current.size()));
-                long end = std::clamp<long>(m_nSelEnd, start, static_cast<long>(current.size()));
-                if (start == end && start > 0) --start;
-                if (start == end) return;
-                current.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-                m_sText = Text::ToUtf8(current);
-                m_nSelStart = m_nSelEnd = start;
-                Invalidate();
-                Notify(DUI_MSGTYPE_TEXTCHANGED);
-                return;
-            }
-            if (ch < 0x20 || ch == 0x7F) return;  // other control characters are keys, not text
-            std::u16string typed;
-            if (ch >= 0x10000 && ch <= 0x10FFFF) {
-                typed.push_back(static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10)));
-                typed.push_back(static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF)));
-            } else if (ch < 0xD800 || (ch > 0xDFFF && ch < 0x10000)) {
-                typed.push_back(static_cast<char16_t>(ch));
-            } else {
-                return;
-            }
-            if (InsertTyped(typed)) Notify(DUI_MSGTYPE_TEXTCHANGED);
-            return;
-        }
-        case UIEVENT_KEYDOWN: {
-            if (!IsEnabled() || !m_bFocused) break;
-            long length = static_cast<long>(Text::ToUtf16(m_sText).size());
-            switch (event.chKey) {
-                case VK_RETURN:
-                    OnReturn();
-                    return;
-                case VK_LEFT:
-                    m_nSelStart = m_nSelEnd = std::max(0L, (m_nSelStart == m_nSelEnd ? m_nSelEnd - 1 : m_nSelStart));
-                    return;
-                case VK_RIGHT:
-                    m_nSelStart = m_nSelEnd = std::min(length, (m_nSelStart == m_nSelEnd ? m_nSelEnd + 1 : m_nSelEnd));
-                    return;
-                case VK_HOME:
-                    m_nSelStart = m_nSelEnd = 0;
-                    return;
-                case VK_END:
-                    m_nSelStart = m_nSelEnd = length;
-                    return;
-                case VK_DELETE: {
-                    if (m_bReadOnly) return;
-                    std::u16string current = Text::ToUtf16(m_sText);
-                    long start = std::clamp<long>(m_nSelStart, 0, length);
-                    long end = std::clamp<long>(m_nSelEnd, start, length);
-                    if (start == end && end < length) ++end;
-                    if (start == end) return;
-                    current.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-                    m_sText = Text::ToUtf8(current);
-                    m_nSelStart = m_nSelEnd = start;
-                    Invalidate();
-                    Notify(DUI_MSGTYPE_TEXTCHANGED);
-                    return;
-                }
-                default:
-                    break;
-            }
+        case UIEVENT_MOUSELEAVE: m_uButtonState &= ~UISTATE_HOT; return;
+        case UIEVENT_KILLFOCUS: ApplyRange(); break;
+        case UIEVENT_CHAR: OnChar(event.chKey); return;
+        case UIEVENT_KEYDOWN:
+            if (OnKeyDown(event.chKey)) return;
             break;
-        }
-        default:
-            break;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
 
+void CEditUI::OnPress(const TEventUI& event) {
+    if (!IsEnabled() || !m_rcItem.Contains(event.ptMouse)) return;
+    m_uButtonState |= UISTATE_CAPTURED;
+    SetFocus();
+    if (event.Type == UIEVENT_DBLCLICK) SetSelAll();
+}
+
+void CEditUI::OnChar(char32_t ch) {
+    if (!IsEnabled() || m_bReadOnly || !m_bFocused) return;
+    if (ch == VK_BACK) {
+        EraseAtCaret(true);
+        return;
+    }
+    if (ch < 0x20 || ch == 0x7F) return;  // other control characters are keys, not text
+    const std::u16string typed = Utf16Of(ch);
+    if (!typed.empty() && InsertTyped(typed)) Notify(DUI_MSGTYPE_TEXTCHANGED);
+}
+
+bool CEditUI::OnKeyDown(uint32_t key) {
+    if (!IsEnabled() || !m_bFocused) return false;
+    const long length = static_cast<long>(Text::ToUtf16(m_sText).size());
+    switch (key) {
+        case VK_RETURN: OnReturn(); return true;
+        case VK_LEFT:
+            m_nSelStart = m_nSelEnd = std::max(0L, (m_nSelStart == m_nSelEnd ? m_nSelEnd - 1 : m_nSelStart));
+            return true;
+        case VK_RIGHT:
+            m_nSelStart = m_nSelEnd = std::min(length, (m_nSelStart == m_nSelEnd ? m_nSelEnd + 1 : m_nSelEnd));
+            return true;
+        case VK_HOME: m_nSelStart = m_nSelEnd = 0; return true;
+        case VK_END: m_nSelStart = m_nSelEnd = length; return true;
+        case VK_DELETE:
+            if (!m_bReadOnly) EraseAtCaret(false);
+            return true;
+        default: return false;
+    }
+}
+
+void CEditUI::EraseAtCaret(bool before) {
+    std::u16string current = Text::ToUtf16(m_sText);
+    const long length = static_cast<long>(current.size());
+    long start = std::clamp<long>(m_nSelStart, 0, length);
+    long end = std::clamp<long>(m_nSelEnd, start, length);
+    if (start == end && before && start > 0) --start;
+    if (start == end && !before && end < length) ++end;
+    if (start == end) return;
+    current.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    m_sText = Text::ToUtf8(current);
+    m_nSelStart = m_nSelEnd = start;
+    Invalidate();
+    Notify(DUI_MSGTYPE_TEXTCHANGED);
+}
+
+const AttributeSetter<CEditUI> CEditUI::kAttributes[] = {
+    {"readonly", [](CEditUI& c, std::string_view v) { c.SetReadOnly(UiParse::Bool(v)); }},
+    {"numberonly", [](CEditUI& c, std::string_view v) { c.SetNumberOnly(UiParse::Bool(v)); }},
+    {"password", [](CEditUI& c, std::string_view v) { c.SetPasswordMode(UiParse::Bool(v)); }},
+    {"maxchar",
+     [](CEditUI& c, std::string_view v) { c.SetMaxChar(static_cast<unsigned>(std::max(0, UiParse::Int(v)))); }},
+    {"minvalue", [](CEditUI& c, std::string_view v) { c.SetMinValue(UiParse::Int(v)); }},
+    {"min", [](CEditUI& c, std::string_view v) { c.SetMinValue(UiParse::Int(v)); }},
+    {"maxvalue", [](CEditUI& c, std::string_view v) { c.SetMaxValue(UiParse::Int(v)); }},
+    {"max", [](CEditUI& c, std::string_view v) { c.SetMaxValue(UiParse::Int(v)); }},
+    // Looks of text fields elsewhere that this field does not take.
+    {"nativebkcolor", &AttributeSetter<CEditUI>::Ignore},
+    {"nativetextcolor", &AttributeSetter<CEditUI>::Ignore},
+    {"tipvalue", &AttributeSetter<CEditUI>::Ignore},
+    {"tipvaluecolor", &AttributeSetter<CEditUI>::Ignore},
+};
+
 void CEditUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("readonly")) SetReadOnly(UiParse::Bool(value));
-    else if (is("numberonly")) SetNumberOnly(UiParse::Bool(value));
-    else if (is("password")) SetPasswordMode(UiParse::Bool(value));
-    else if (is("maxchar")) SetMaxChar(static_cast<unsigned>(std::max(0, UiParse::Int(value))));
-    else if (is("minvalue") || is("min")) SetMinValue(UiParse::Int(value));
-    else if (is("maxvalue") || is("max")) SetMaxValue(UiParse::Int(value));
-    else if (is("nativebkcolor") || is("nativetextcolor") || is("tipvalue") || is("tipvaluecolor")) {
-        // Look-only attributes of the text field; painting reads them later.
-    } else CLabelUI::SetAttribute(name, value);
+    if (!AttributeSetter<CEditUI>::Apply(kAttributes, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 void CEditUI::PaintText(IRenderContext& context) {

@@ -12,6 +12,7 @@ namespace p905 {
 
 class CEditUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CEditUI", "Edit", &NewControl<CEditUI>};
     CEditUI();
     std::string GetClass() const override { return "EditUI"; }
     void* GetInterface(std::string_view name) override;
@@ -49,6 +50,13 @@ protected:
     // Inserts typed text at the selection; false when the limits refuse it.
     bool InsertTyped(std::u16string_view typed);
     void ApplyRange();
+    // The steps of DoEvent.
+    void OnPress(const TEventUI& event);
+    void OnChar(char32_t ch);
+    // False for a key the field leaves to its base.
+    bool OnKeyDown(uint32_t key);
+    // Removes the selection or, without one, the character before or after the caret.
+    void EraseAtCaret(bool before);
     // Enter: multi-line fields take it as a line break.
     virtual void OnReturn();
 
@@ -64,6 +72,10 @@ protected:
     long m_nSelStart = 0;
     long m_nSelEnd = 0;
     uint32_t m_uButtonState = 0;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CEditUI> kAttributes[];
 };
 
 }  // namespace p905

@@ -7,6 +7,20 @@ namespace p905 {
 
 CLabelUI::CLabelUI() = default;
 
+uint32_t CLabelUI::WithAlign(uint32_t style, std::string_view value) {
+    style &= ~(DT_CENTER | DT_RIGHT);
+    if (Text::EqualsIgnoreCase(value, "center")) return style | DT_CENTER;
+    if (Text::EqualsIgnoreCase(value, "right")) return style | DT_RIGHT;
+    return style;
+}
+
+uint32_t CLabelUI::WithVAlign(uint32_t style, std::string_view value) {
+    style &= ~(DT_VCENTER | DT_BOTTOM);
+    if (Text::EqualsIgnoreCase(value, "vcenter") || Text::EqualsIgnoreCase(value, "center")) return style | DT_VCENTER;
+    if (Text::EqualsIgnoreCase(value, "bottom")) return style | DT_BOTTOM;
+    return style;
+}
+
 void* CLabelUI::GetInterface(std::string_view name) {
     if (Text::EqualsIgnoreCase(name, "Label")) return this;
     return CControlUI::GetInterface(name);
@@ -44,33 +58,24 @@ void CLabelUI::SetShowHtml(bool show) {
     Invalidate();
 }
 
+const AttributeSetter<CLabelUI> CLabelUI::kAttributes[] = {
+    {"font", [](CLabelUI& c, std::string_view v) { c.SetFont(UiParse::Int(v)); }},
+    {"textcolor", [](CLabelUI& c, std::string_view v) { c.SetTextColor(UiParse::Color(v)); }},
+    {"disabledtextcolor", [](CLabelUI& c, std::string_view v) { c.SetDisabledTextColor(UiParse::Color(v)); }},
+    {"textpadding", [](CLabelUI& c, std::string_view v) { c.SetTextPadding(UiParse::Rect(v)); }},
+    {"showhtml", [](CLabelUI& c, std::string_view v) { c.SetShowHtml(UiParse::Bool(v)); }},
+    {"align", [](CLabelUI& c, std::string_view v) { c.m_uTextStyle = WithAlign(c.m_uTextStyle, v); }},
+    {"valign", [](CLabelUI& c, std::string_view v) { c.m_uTextStyle = WithVAlign(c.m_uTextStyle, v); }},
+    {"endellipsis",
+     [](CLabelUI& c, std::string_view v) {
+         c.m_uTextStyle = WithFlag(c.m_uTextStyle, DT_END_ELLIPSIS, UiParse::Bool(v));
+     }},
+    {"wordbreak", [](CLabelUI& c, std::string_view v) { c.m_uTextStyle = WithWordBreak(c.m_uTextStyle, UiParse::Bool(v)); }},
+    {"multiline", [](CLabelUI& c, std::string_view v) { c.m_uTextStyle = WithWordBreak(c.m_uTextStyle, UiParse::Bool(v)); }},
+};
+
 void CLabelUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("align")) {
-        m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);
-        if (Text::EqualsIgnoreCase(value, "center")) m_uTextStyle |= DT_CENTER;
-        else if (Text::EqualsIgnoreCase(value, "right")) m_uTextStyle |= DT_RIGHT;
-    } else if (is("valign")) {
-        m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
-        if (Text::EqualsIgnoreCase(value, "vcenter") || Text::EqualsIgnoreCase(value, "center")) m_uTextStyle |= DT_VCENTER;
-        else if (Text::EqualsIgnoreCase(value, "bottom")) m_uTextStyle |= DT_BOTTOM;
-    } else if (is("endellipsis")) {
-        if (UiParse::Bool(value)) m_uTextStyle |= DT_END_ELLIPSIS;
-        else m_uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (is("wordbreak") || is("multiline")) {
-        if (UiParse::Bool(value)) {
-            m_uTextStyle |= DT_WORDBREAK;
-            m_uTextStyle &= ~DT_SINGLELINE;
-        } else {
-            m_uTextStyle &= ~DT_WORDBREAK;
-            m_uTextStyle |= DT_SINGLELINE;
-        }
-    } else if (is("font")) SetFont(UiParse::Int(value));
-    else if (is("textcolor")) SetTextColor(UiParse::Color(value));
-    else if (is("disabledtextcolor")) SetDisabledTextColor(UiParse::Color(value));
-    else if (is("textpadding")) SetTextPadding(UiParse::Rect(value));
-    else if (is("showhtml")) SetShowHtml(UiParse::Bool(value));
-    else CControlUI::SetAttribute(name, value);
+    if (!AttributeSetter<CLabelUI>::Apply(kAttributes, *this, name, value)) CControlUI::SetAttribute(name, value);
 }
 
 std::string CLabelUI::PlainText(std::string_view text, bool html) {

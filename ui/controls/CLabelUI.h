@@ -20,11 +20,21 @@ enum : uint32_t {
 
 class CLabelUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CLabelUI", "Label", &NewControl<CLabelUI>};
     // Colours a text takes when the skin gives none.
     static constexpr uint32_t kDefaultTextColor = 0xFF000000;
     static constexpr uint32_t kDefaultDisabledTextColor = 0xFFA7A6AA;
     // The text a label shows: HTML tags of showhtml texts ({b}, <i>, ...) removed.
     static std::string PlainText(std::string_view text, bool html);
+    // A text style with the horizontal ("left", "center", "right") or vertical
+    // ("top", "vcenter" or "center", "bottom") placement a skin value names.
+    static uint32_t WithAlign(uint32_t style, std::string_view value);
+    static uint32_t WithVAlign(uint32_t style, std::string_view value);
+    static uint32_t WithFlag(uint32_t style, uint32_t flag, bool on) { return on ? style | flag : style & ~flag; }
+    // Word-wrapped text is not single-line, and the other way round.
+    static uint32_t WithWordBreak(uint32_t style, bool on) {
+        return WithFlag(WithFlag(style, DT_WORDBREAK, on), DT_SINGLELINE, !on);
+    }
     // The rectangle inside the text padding.
     CDuiRect GetTextRect() const;
     CLabelUI();
@@ -54,6 +64,10 @@ protected:
     uint32_t m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
     CDuiRect m_rcTextPadding;
     bool m_bShowHtml = false;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CLabelUI> kAttributes[];
 };
 
 }  // namespace p905

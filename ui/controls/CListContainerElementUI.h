@@ -10,6 +10,7 @@ namespace p905 {
 
 class CListContainerElementUI : public CListItemBase<CHorizontalLayoutUI> {
 public:
+    static constexpr ControlClass kControlClass{"CListContainerElementUI", "ListContainerElement", &NewControl<CListContainerElementUI>};
     std::string GetClass() const override { return "ListContainerElementUI"; }
     void* GetInterface(std::string_view name) override;
     // A row with a text of its own (menu items) draws it like a list label.

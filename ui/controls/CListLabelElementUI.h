@@ -7,6 +7,7 @@ namespace p905 {
 
 class CListLabelElementUI : public CListElementUI {
 public:
+    static constexpr ControlClass kControlClass{"CListLabelElementUI", "ListLabelElement", &NewControl<CListLabelElementUI>};
     std::string GetClass() const override { return "ListLabelElementUI"; }
     void* GetInterface(std::string_view name) override;
     CDuiSize EstimateSize(CDuiSize available) override;

@@ -192,12 +192,16 @@ void CListUI::DoEvent(TEventUI& event) {
     CVerticalLayoutUI::DoEvent(event);
 }
 
+const AttributeSetter<CListUI> CListUI::kAttributes[] = {
+    {"multiselect", [](CListUI& c, std::string_view v) { c.SetMultiSelect(UiParse::Bool(v)); }},
+    // Lists of this library have no header row.
+    {"header", &AttributeSetter<CListUI>::Ignore},
+};
+
 void CListUI::SetAttribute(std::string_view name, std::string_view value) {
-    if (Text::EqualsIgnoreCase(name, "multiselect")) SetMultiSelect(UiParse::Bool(value));
-    else if (m_ListInfo.SetAttribute(name, value)) Invalidate();
-    else if (Text::EqualsIgnoreCase(name, "header")) {
-        // Lists of this library have no header row.
-    } else CVerticalLayoutUI::SetAttribute(name, value);
+    if (AttributeSetter<CListUI>::Apply(kAttributes, *this, name, value)) return;
+    if (m_ListInfo.SetAttribute(name, value)) Invalidate();
+    else CVerticalLayoutUI::SetAttribute(name, value);
 }
 
 }  // namespace p905

@@ -12,6 +12,7 @@ namespace p905 {
 
 class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
 public:
+    static constexpr ControlClass kControlClass{"CListUI", "List", &NewControl<CListUI>};
     CListUI();
     std::string GetClass() const override { return "ListUI"; }
     void* GetInterface(std::string_view name) override;
@@ -41,6 +42,8 @@ public:
     void SetListInfo(const TListInfoUI& info) { m_ListInfo = info; Invalidate(); }
 
 private:
+    // The skin attributes the list takes itself besides the rows' "item..." ones.
+    static const AttributeSetter<CListUI> kAttributes[];
     void Renumber(int from);
     int FindSelectable(int index, bool forward) const;
 

@@ -74,16 +74,18 @@ void COptionUI::SetEnabled(bool enabled) {
     if (!enabled) m_uButtonState = m_bSelected ? static_cast<uint32_t>(UISTATE_SELECTED) : 0u;
 }
 
+const AttributeSetter<COptionUI> COptionUI::kAttributes[] = {
+    {"group", [](COptionUI& c, std::string_view v) { c.SetGroup(v); }},
+    {"selected", [](COptionUI& c, std::string_view v) { c.Selected(UiParse::Bool(v), false); }},
+    {"selectedimage", [](COptionUI& c, std::string_view v) { c.SetSelectedImage(v); }},
+    {"selectedhotimage", [](COptionUI& c, std::string_view v) { c.SetSelectedHotImage(v); }},
+    {"selectedforeimage", [](COptionUI& c, std::string_view v) { c.m_sSelectedForeImage = v; }},
+    {"selectedtextcolor", [](COptionUI& c, std::string_view v) { c.SetSelectedTextColor(UiParse::Color(v)); }},
+    {"selectedbkcolor", [](COptionUI& c, std::string_view v) { c.SetSelectedBkColor(UiParse::Color(v)); }},
+};
+
 void COptionUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("group")) SetGroup(value);
-    else if (is("selected")) Selected(UiParse::Bool(value), false);
-    else if (is("selectedimage")) SetSelectedImage(value);
-    else if (is("selectedhotimage")) SetSelectedHotImage(value);
-    else if (is("selectedforeimage")) m_sSelectedForeImage = value;
-    else if (is("selectedtextcolor")) SetSelectedTextColor(UiParse::Color(value));
-    else if (is("selectedbkcolor")) SetSelectedBkColor(UiParse::Color(value));
-    else CButtonUI::SetAttribute(name, value);
+    if (!AttributeSetter<COptionUI>::Apply(kAttributes, *this, name, value)) CButtonUI::SetAttribute(name, value);
 }
 
 void COptionUI::PaintStatusImage(IRenderContext& context) {

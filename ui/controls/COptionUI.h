@@ -10,6 +10,7 @@ namespace p905 {
 
 class COptionUI : public CButtonUI {
 public:
+    static constexpr ControlClass kControlClass{"COptionUI", "Option", &NewControl<COptionUI>};
     ~COptionUI() override;
     std::string GetClass() const override { return "OptionUI"; }
     void* GetInterface(std::string_view name) override;
@@ -46,6 +47,10 @@ protected:
     std::string m_sSelectedForeImage;
     uint32_t m_dwSelectedTextColor = 0;
     uint32_t m_dwSelectedBkColor = 0;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<COptionUI> kAttributes[];
 };
 
 }  // namespace p905

@@ -40,14 +40,16 @@ void CProgressUI::SetValue(int value) {
     Invalidate();
 }
 
+const AttributeSetter<CProgressUI> CProgressUI::kAttributes[] = {
+    {"hor", [](CProgressUI& c, std::string_view v) { c.SetHorizontal(UiParse::Bool(v)); }},
+    {"min", [](CProgressUI& c, std::string_view v) { c.SetMinValue(UiParse::Int(v)); }},
+    {"max", [](CProgressUI& c, std::string_view v) { c.SetMaxValue(UiParse::Int(v)); }},
+    {"value", [](CProgressUI& c, std::string_view v) { c.SetValue(UiParse::Int(v)); }},
+    {"forecolor", [](CProgressUI& c, std::string_view v) { c.SetForeColor(UiParse::Color(v)); }},
+};
+
 void CProgressUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("hor")) SetHorizontal(UiParse::Bool(value));
-    else if (is("min")) SetMinValue(UiParse::Int(value));
-    else if (is("max")) SetMaxValue(UiParse::Int(value));
-    else if (is("value")) SetValue(UiParse::Int(value));
-    else if (is("forecolor")) SetForeColor(UiParse::Color(value));
-    else CLabelUI::SetAttribute(name, value);
+    if (!AttributeSetter<CProgressUI>::Apply(kAttributes, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 CDuiRect CProgressUI::GetValueRect() const {

@@ -8,6 +8,7 @@ namespace p905 {
 
 class CProgressUI : public CLabelUI {
 public:
+    static constexpr ControlClass kControlClass{"CProgressUI", "Progress", &NewControl<CProgressUI>};
     std::string GetClass() const override { return "ProgressUI"; }
     void* GetInterface(std::string_view name) override;
 
@@ -36,6 +37,10 @@ protected:
     int m_nMax = 100;
     int m_nValue = 0;
     uint32_t m_dwForeColor = 0;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CProgressUI> kAttributes[];
 };
 
 }  // namespace p905

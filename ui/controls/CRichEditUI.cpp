@@ -23,11 +23,15 @@ void CRichEditUI::OnReturn() {
     if (InsertTyped(u"\n")) Notify(DUI_MSGTYPE_TEXTCHANGED);
 }
 
+const AttributeSetter<CRichEditUI> CRichEditUI::kAttributes[] = {
+    {"wantreturn", [](CRichEditUI& c, std::string_view v) { c.SetWantReturn(UiParse::Bool(v)); }},
+    // Always multi-line here.
+    {"multiline", &AttributeSetter<CRichEditUI>::Ignore},
+    {"rich", &AttributeSetter<CRichEditUI>::Ignore},
+};
+
 void CRichEditUI::SetAttribute(std::string_view name, std::string_view value) {
-    if (Text::EqualsIgnoreCase(name, "wantreturn")) SetWantReturn(UiParse::Bool(value));
-    else if (Text::EqualsIgnoreCase(name, "multiline") || Text::EqualsIgnoreCase(name, "rich")) {
-        // Always multi-line here.
-    } else CEditUI::SetAttribute(name, value);
+    if (!AttributeSetter<CRichEditUI>::Apply(kAttributes, *this, name, value)) CEditUI::SetAttribute(name, value);
 }
 
 }  // namespace p905

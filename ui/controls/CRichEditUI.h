@@ -8,6 +8,7 @@ namespace p905 {
 
 class CRichEditUI : public CEditUI {
 public:
+    static constexpr ControlClass kControlClass{"CRichEditUI", "RichEdit", &NewControl<CRichEditUI>};
     CRichEditUI();
     std::string GetClass() const override { return "RichEditUI"; }
     void* GetInterface(std::string_view name) override;
@@ -21,6 +22,7 @@ protected:
     void OnReturn() override;
 
 private:
+    static const AttributeSetter<CRichEditUI> kAttributes[];
     bool m_bWantReturn = true;
 };
 

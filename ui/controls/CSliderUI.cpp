@@ -137,16 +137,18 @@ void CSliderUI::DoEvent(TEventUI& event) {
     CProgressUI::DoEvent(event);
 }
 
+const AttributeSetter<CSliderUI> CSliderUI::kAttributes[] = {
+    {"step", [](CSliderUI& c, std::string_view v) { c.SetChangeStep(UiParse::Int(v)); }},
+    {"thumbsize", [](CSliderUI& c, std::string_view v) { c.SetThumbSize(UiParse::Size(v)); }},
+    {"sendmove", [](CSliderUI& c, std::string_view v) { c.SetCanSendMove(UiParse::Bool(v)); }},
+    {"thumbimage", [](CSliderUI& c, std::string_view v) { c.m_sThumbImage = v; }},
+    {"thumbhotimage", [](CSliderUI& c, std::string_view v) { c.m_sThumbHotImage = v; }},
+    {"thumbpushedimage", [](CSliderUI& c, std::string_view v) { c.m_sThumbPushedImage = v; }},
+    {"thumbcolor", [](CSliderUI& c, std::string_view v) { c.SetThumbColor(UiParse::Color(v)); }},
+};
+
 void CSliderUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("step")) SetChangeStep(UiParse::Int(value));
-    else if (is("thumbsize")) SetThumbSize(UiParse::Size(value));
-    else if (is("sendmove")) SetCanSendMove(UiParse::Bool(value));
-    else if (is("thumbimage")) m_sThumbImage = value;
-    else if (is("thumbhotimage")) m_sThumbHotImage = value;
-    else if (is("thumbpushedimage")) m_sThumbPushedImage = value;
-    else if (is("thumbcolor")) SetThumbColor(UiParse::Color(value));
-    else CProgressUI::SetAttribute(name, value);
+    if (!AttributeSetter<CSliderUI>::Apply(kAttributes, *this, name, value)) CProgressUI::SetAttribute(name, value);
 }
 
 CDuiRect CSliderUI::GetTrackRect() const {

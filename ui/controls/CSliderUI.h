@@ -10,6 +10,7 @@ namespace p905 {
 
 class CSliderUI : public CProgressUI {
 public:
+    static constexpr ControlClass kControlClass{"CSliderUI", "Slider", &NewControl<CSliderUI>};
     std::string GetClass() const override { return "SliderUI"; }
     void* GetInterface(std::string_view name) override;
 
@@ -46,6 +47,10 @@ protected:
     std::string m_sThumbImage;
     std::string m_sThumbHotImage;
     std::string m_sThumbPushedImage;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CSliderUI> kAttributes[];
 };
 
 }  // namespace p905

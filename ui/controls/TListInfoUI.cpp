@@ -6,27 +6,23 @@
 
 namespace p905 {
 
+const AttributeSetter<TListInfoUI> TListInfoUI::kAttributes[] = {
+    {"itemfont", [](TListInfoUI& c, std::string_view v) { c.font = UiParse::Int(v); }},
+    {"itemalign", [](TListInfoUI& c, std::string_view v) { c.textStyle = CLabelUI::WithAlign(c.textStyle, v); }},
+    {"itemendellipsis", [](TListInfoUI& c, std::string_view v) { c.textStyle = CLabelUI::WithFlag(c.textStyle, DT_END_ELLIPSIS, UiParse::Bool(v)); }},
+    {"itemtextpadding", [](TListInfoUI& c, std::string_view v) { c.textPadding = UiParse::Rect(v); }},
+    {"itemtextcolor", [](TListInfoUI& c, std::string_view v) { c.textColor = UiParse::Color(v); }},
+    {"itembkcolor", [](TListInfoUI& c, std::string_view v) { c.bkColor = UiParse::Color(v); }},
+    {"itemhottextcolor", [](TListInfoUI& c, std::string_view v) { c.hotTextColor = UiParse::Color(v); }},
+    {"itemhotbkcolor", [](TListInfoUI& c, std::string_view v) { c.hotBkColor = UiParse::Color(v); }},
+    {"itemselectedtextcolor", [](TListInfoUI& c, std::string_view v) { c.selectedTextColor = UiParse::Color(v); }},
+    {"itemselectedbkcolor", [](TListInfoUI& c, std::string_view v) { c.selectedBkColor = UiParse::Color(v); }},
+    {"itemdisabledtextcolor", [](TListInfoUI& c, std::string_view v) { c.disabledTextColor = UiParse::Color(v); }},
+    {"itemlinecolor", [](TListInfoUI& c, std::string_view v) { c.lineColor = UiParse::Color(v); }},
+};
+
 bool TListInfoUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("itemfont")) font = UiParse::Int(value);
-    else if (is("itemalign")) {
-        textStyle &= ~(DT_CENTER | DT_RIGHT);
-        if (Text::EqualsIgnoreCase(value, "center")) textStyle |= DT_CENTER;
-        else if (Text::EqualsIgnoreCase(value, "right")) textStyle |= DT_RIGHT;
-    } else if (is("itemendellipsis")) {
-        if (UiParse::Bool(value)) textStyle |= DT_END_ELLIPSIS;
-        else textStyle &= ~DT_END_ELLIPSIS;
-    } else if (is("itemtextpadding")) textPadding = UiParse::Rect(value);
-    else if (is("itemtextcolor")) textColor = UiParse::Color(value);
-    else if (is("itembkcolor")) bkColor = UiParse::Color(value);
-    else if (is("itemhottextcolor")) hotTextColor = UiParse::Color(value);
-    else if (is("itemhotbkcolor")) hotBkColor = UiParse::Color(value);
-    else if (is("itemselectedtextcolor")) selectedTextColor = UiParse::Color(value);
-    else if (is("itemselectedbkcolor")) selectedBkColor = UiParse::Color(value);
-    else if (is("itemdisabledtextcolor")) disabledTextColor = UiParse::Color(value);
-    else if (is("itemlinecolor")) lineColor = UiParse::Color(value);
-    else return false;
-    return true;
+    return AttributeSetter<TListInfoUI>::Apply(kAttributes, *this, name, value);
 }
 
 }  // namespace p905

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/core/AttributeSetter.h"
 #include "ui/core/UIDefines.h"
 
 namespace p905 {
@@ -27,6 +28,9 @@ struct TListInfoUI {
     // "itemselectedtextcolor", "itemselectedbkcolor", "itemdisabledtextcolor"
     // and "itemlinecolor"; false for any other name.
     bool SetAttribute(std::string_view name, std::string_view value);
+
+private:
+    static const AttributeSetter<TListInfoUI> kAttributes[];
 };
 
 }  // namespace p905

@@ -8,6 +8,19 @@
 
 namespace p905 {
 
+namespace {
+
+// Child placement along one axis: "center" or the axis's own word for it, the
+// end word, and anything else the start.
+int ChildAlignOf(std::string_view value, std::string_view centerWord, std::string_view endWord) {
+    if (Text::EqualsIgnoreCase(value, "center") || Text::EqualsIgnoreCase(value, centerWord)) {
+        return CContainerUI::kAlignCenter;
+    }
+    return Text::EqualsIgnoreCase(value, endWord) ? CContainerUI::kAlignEnd : CContainerUI::kAlignStart;
+}
+
+}  // namespace
+
 CContainerUI::~CContainerUI() {
     std::vector<CControlUI*> items;
     items.swap(m_items);
@@ -203,22 +216,18 @@ void CContainerUI::Move(CDuiSize offset, bool needInvalidate) {
     }
 }
 
+const AttributeSetter<CContainerUI> CContainerUI::kAttributes[] = {
+    {"inset", [](CContainerUI& c, std::string_view v) { c.SetInset(UiParse::Rect(v)); }},
+    {"childpadding", [](CContainerUI& c, std::string_view v) { c.SetChildPadding(UiParse::Int(v)); }},
+    {"mousechild", [](CContainerUI& c, std::string_view v) { c.SetMouseChildEnabled(UiParse::Bool(v)); }},
+    {"autodestroy", [](CContainerUI& c, std::string_view v) { c.SetAutoDestroy(UiParse::Bool(v)); }},
+    {"vscrollbar", [](CContainerUI& c, std::string_view v) { c.EnableVScroll(UiParse::Bool(v)); }},
+    {"childalign", [](CContainerUI& c, std::string_view v) { c.SetChildAlign(ChildAlignOf(v, "center", "right")); }},
+    {"childvalign", [](CContainerUI& c, std::string_view v) { c.SetChildVAlign(ChildAlignOf(v, "vcenter", "bottom")); }},
+};
+
 void CContainerUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("inset")) SetInset(UiParse::Rect(value));
-    else if (is("childpadding")) SetChildPadding(UiParse::Int(value));
-    else if (is("mousechild")) SetMouseChildEnabled(UiParse::Bool(value));
-    else if (is("autodestroy")) SetAutoDestroy(UiParse::Bool(value));
-    else if (is("vscrollbar")) EnableVScroll(UiParse::Bool(value));
-    else if (is("childalign")) {
-        if (Text::EqualsIgnoreCase(value, "center")) SetChildAlign(kAlignCenter);
-        else if (Text::EqualsIgnoreCase(value, "right")) SetChildAlign(kAlignEnd);
-        else SetChildAlign(kAlignStart);
-    } else if (is("childvalign")) {
-        if (Text::EqualsIgnoreCase(value, "vcenter") || Text::EqualsIgnoreCase(value, "center")) SetChildVAlign(kAlignCenter);
-        else if (Text::EqualsIgnoreCase(value, "bottom")) SetChildVAlign(kAlignEnd);
-        else SetChildVAlign(kAlignStart);
-    } else CControlUI::SetAttribute(name, value);
+    if (!AttributeSetter<CContainerUI>::Apply(kAttributes, *this, name, value)) CControlUI::SetAttribute(name, value);
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {

@@ -12,6 +12,7 @@ namespace p905 {
 
 class CContainerUI : public CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CContainerUI", "Container", &NewControl<CContainerUI>};
     CContainerUI() = default;
     ~CContainerUI() override;
 
@@ -84,6 +85,10 @@ protected:
     bool m_bVScroll = false;
     int m_nScrollY = 0;
     int m_nScrollRangeY = 0;
+
+private:
+    // The skin attributes the class takes itself; SetAttribute hands any other to the base.
+    static const AttributeSetter<CContainerUI> kAttributes[];
 };
 
 }  // namespace p905

@@ -241,45 +241,50 @@ void CControlUI::NeedParentUpdate() {
     if (m_pManager != nullptr) m_pManager->NeedUpdate();
 }
 
+const AttributeSetter<CControlUI> CControlUI::kAttributes[] = {
+    {"pos", [](CControlUI& c, std::string_view v) { c.SetFloatPos(UiParse::Rect(v)); }},
+    {"float", [](CControlUI& c, std::string_view v) { c.SetFloat(UiParse::Bool(v)); }},
+    {"padding", [](CControlUI& c, std::string_view v) { c.SetPadding(UiParse::Rect(v)); }},
+    {"bkcolor", [](CControlUI& c, std::string_view v) { c.SetBkColor(UiParse::Color(v)); }},
+    {"bkcolor1", [](CControlUI& c, std::string_view v) { c.SetBkColor(UiParse::Color(v)); }},
+    {"bkcolor2", [](CControlUI& c, std::string_view v) { c.SetBkColor2(UiParse::Color(v)); }},
+    {"bordercolor", [](CControlUI& c, std::string_view v) { c.SetBorderColor(UiParse::Color(v)); }},
+    {"focusbordercolor", [](CControlUI& c, std::string_view v) { c.SetFocusBorderColor(UiParse::Color(v)); }},
+    {"bordersize", [](CControlUI& c, std::string_view v) { c.SetBorderSize(UiParse::Int(v)); }},
+    {"borderround", [](CControlUI& c, std::string_view v) { c.SetBorderRound(UiParse::Size(v)); }},
+    {"bkimage", [](CControlUI& c, std::string_view v) { c.SetBkImage(v); }},
+    {"foreimage", [](CControlUI& c, std::string_view v) { c.SetForeImage(v); }},
+    {"width", [](CControlUI& c, std::string_view v) { c.SetFixedWidth(UiParse::Int(v)); }},
+    {"height", [](CControlUI& c, std::string_view v) { c.SetFixedHeight(UiParse::Int(v)); }},
+    {"minwidth", [](CControlUI& c, std::string_view v) { c.SetMinWidth(UiParse::Int(v)); }},
+    {"minheight", [](CControlUI& c, std::string_view v) { c.SetMinHeight(UiParse::Int(v)); }},
+    {"maxwidth", [](CControlUI& c, std::string_view v) { c.SetMaxWidth(UiParse::Int(v)); }},
+    {"maxheight", [](CControlUI& c, std::string_view v) { c.SetMaxHeight(UiParse::Int(v)); }},
+    {"name", [](CControlUI& c, std::string_view v) { c.SetName(v); }},
+    {"text", [](CControlUI& c, std::string_view v) { c.SetText(v); }},
+    {"resourcetext", [](CControlUI& c, std::string_view v) { c.SetResourceText(UiParse::Bool(v)); }},
+    {"tooltip", [](CControlUI& c, std::string_view v) { c.SetToolTip(v); }},
+    {"userdata", [](CControlUI& c, std::string_view v) { c.SetUserData(v); }},
+    {"tag", [](CControlUI& c, std::string_view v) { c.SetTag(static_cast<uintptr_t>(UiParse::Int(v))); }},
+    {"enabled", [](CControlUI& c, std::string_view v) { c.SetEnabled(UiParse::Bool(v)); }},
+    {"mouse", [](CControlUI& c, std::string_view v) { c.SetMouseEnabled(UiParse::Bool(v)); }},
+    {"keyboard", [](CControlUI& c, std::string_view v) { c.SetKeyboardEnabled(UiParse::Bool(v)); }},
+    {"visible", [](CControlUI& c, std::string_view v) { c.SetVisible(UiParse::Bool(v)); }},
+    {"shortcut",
+     [](CControlUI& c, std::string_view v) { c.SetShortcut(v.empty() ? 0 : static_cast<unsigned char>(v[0])); }},
+    {"menu", [](CControlUI& c, std::string_view v) { c.SetContextMenuUsed(UiParse::Bool(v)); }},
+    {"virtualwnd", [](CControlUI& c, std::string_view v) { c.SetVirtualWnd(v); }},
+    {"style",
+     [](CControlUI& c, std::string_view v) {
+         if (c.m_pManager == nullptr) return;
+         const std::string list = c.m_pManager->GetStyle(v);
+         if (!list.empty()) c.ApplyAttributeList(list);
+     }},
+};
+
 void CControlUI::SetAttribute(std::string_view name, std::string_view value) {
-    auto is = [&](std::string_view key) { return Text::EqualsIgnoreCase(name, key); };
-    if (is("pos")) SetFloatPos(UiParse::Rect(value));
-    else if (is("float")) SetFloat(UiParse::Bool(value));
-    else if (is("padding")) SetPadding(UiParse::Rect(value));
-    else if (is("bkcolor") || is("bkcolor1")) SetBkColor(UiParse::Color(value));
-    else if (is("bkcolor2")) SetBkColor2(UiParse::Color(value));
-    else if (is("bordercolor")) SetBorderColor(UiParse::Color(value));
-    else if (is("focusbordercolor")) SetFocusBorderColor(UiParse::Color(value));
-    else if (is("bordersize")) SetBorderSize(UiParse::Int(value));
-    else if (is("borderround")) SetBorderRound(UiParse::Size(value));
-    else if (is("bkimage")) SetBkImage(value);
-    else if (is("foreimage")) SetForeImage(value);
-    else if (is("width")) SetFixedWidth(UiParse::Int(value));
-    else if (is("height")) SetFixedHeight(UiParse::Int(value));
-    else if (is("minwidth")) SetMinWidth(UiParse::Int(value));
-    else if (is("minheight")) SetMinHeight(UiParse::Int(value));
-    else if (is("maxwidth")) SetMaxWidth(UiParse::Int(value));
-    else if (is("maxheight")) SetMaxHeight(UiParse::Int(value));
-    else if (is("name")) SetName(value);
-    else if (is("text")) SetText(value);
-    else if (is("resourcetext")) SetResourceText(UiParse::Bool(value));
-    else if (is("tooltip")) SetToolTip(value);
-    else if (is("userdata")) SetUserData(value);
-    else if (is("tag")) SetTag(static_cast<uintptr_t>(UiParse::Int(value)));
-    else if (is("enabled")) SetEnabled(UiParse::Bool(value));
-    else if (is("mouse")) SetMouseEnabled(UiParse::Bool(value));
-    else if (is("keyboard")) SetKeyboardEnabled(UiParse::Bool(value));
-    else if (is("visible")) SetVisible(UiParse::Bool(value));
-    else if (is("shortcut")) SetShortcut(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
-    else if (is("menu")) SetContextMenuUsed(UiParse::Bool(value));
-    else if (is("virtualwnd")) SetVirtualWnd(value);
-    else if (is("style")) {
-        if (m_pManager != nullptr) {
-            std::string list = m_pManager->GetStyle(value);
-            if (!list.empty()) ApplyAttributeList(list);
-        }
-    }
     // Unknown attributes are ignored, so skins may carry attributes for other versions.
+    AttributeSetter<CControlUI>::Apply(kAttributes, *this, name, value);
 }
 
 void CControlUI::ApplyAttributeList(std::string_view list) {

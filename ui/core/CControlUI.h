@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/core/AttributeSetter.h"
+#include "ui/core/ControlClass.h"
 #include "ui/core/IRenderContext.h"
 #include "ui/core/UIDefines.h"
 
@@ -29,6 +31,7 @@ enum : uint32_t {
 
 class CControlUI {
 public:
+    static constexpr ControlClass kControlClass{"CControlUI", "Control", &NewControl<CControlUI>};
     // Returns true to stop the search and make the control the result.
     using FindPredicate = std::function<bool(CControlUI*)>;
     // An event hook returns false to keep the event from DoEvent.
@@ -226,6 +229,8 @@ protected:
     CDuiSize m_cxyMax{9999, 9999};
 
 private:
+    // The skin attributes every control takes; SetAttribute ignores any other.
+    static const AttributeSetter<CControlUI> kAttributes[];
     std::vector<EventHook> m_eventHooks;
     std::vector<NotifyHook> m_notifyHooks;
 };

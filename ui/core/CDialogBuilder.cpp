@@ -37,39 +37,27 @@ constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludes = 256;
 constexpr int kMaxControls = 100000;
 
-using StockCreator = CControlUI* (*)();
-
-template <typename T>
-CControlUI* Make() {
-    return new T();
-}
-
-struct StockClass {
-    const char* name;
-    StockCreator create;
-};
-
 // The stock element names.
-constexpr StockClass kStockClasses[] = {
-    {"Control", &Make<CControlUI>},
-    {"Container", &Make<CContainerUI>},
-    {"VerticalLayout", &Make<CVerticalLayoutUI>},
-    {"HorizontalLayout", &Make<CHorizontalLayoutUI>},
-    {"TabLayout", &Make<CTabLayoutUI>},
-    {"Label", &Make<CLabelUI>},
-    {"Text", &Make<CTextUI>},
-    {"Button", &Make<CButtonUI>},
-    {"Option", &Make<COptionUI>},
-    {"CheckBox", &Make<CCheckBoxUI>},
-    {"Progress", &Make<CProgressUI>},
-    {"Slider", &Make<CSliderUI>},
-    {"Edit", &Make<CEditUI>},
-    {"RichEdit", &Make<CRichEditUI>},
-    {"ColorPalette", &Make<CColorPaletteUI>},
-    {"List", &Make<CListUI>},
-    {"ListLabelElement", &Make<CListLabelElementUI>},
-    {"ListContainerElement", &Make<CListContainerElementUI>},
-    {"Combo", &Make<CComboUI>},
+constexpr const ControlClass* kStockClasses[] = {
+    &CControlUI::kControlClass,
+    &CContainerUI::kControlClass,
+    &CVerticalLayoutUI::kControlClass,
+    &CHorizontalLayoutUI::kControlClass,
+    &CTabLayoutUI::kControlClass,
+    &CLabelUI::kControlClass,
+    &CTextUI::kControlClass,
+    &CButtonUI::kControlClass,
+    &COptionUI::kControlClass,
+    &CCheckBoxUI::kControlClass,
+    &CProgressUI::kControlClass,
+    &CSliderUI::kControlClass,
+    &CEditUI::kControlClass,
+    &CRichEditUI::kControlClass,
+    &CColorPaletteUI::kControlClass,
+    &CListUI::kControlClass,
+    &CListLabelElementUI::kControlClass,
+    &CListContainerElementUI::kControlClass,
+    &CComboUI::kControlClass,
 };
 
 bool IsNonControlElement(std::string_view name) {
@@ -208,11 +196,11 @@ struct CDialogBuilder::Document {
 CDialogBuilder::CDialogBuilder() = default;
 CDialogBuilder::~CDialogBuilder() = default;
 
+std::span<const ControlClass* const> CDialogBuilder::StockClasses() { return kStockClasses; }
+
 CControlUI* CDialogBuilder::CreateStockControl(std::string_view name) {
-    for (const StockClass& stock : kStockClasses) {
-        if (Text::EqualsIgnoreCase(name, stock.name)) return stock.create();
-    }
-    return nullptr;
+    const ControlClass* stock = ControlClass::FindByTag(kStockClasses, name);
+    return stock != nullptr ? stock->create() : nullptr;
 }
 
 CControlUI* CDialogBuilder::Create(std::string_view xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager,

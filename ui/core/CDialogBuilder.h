@@ -7,10 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/core/ControlClass.h"
 #include "ui/core/UIDefines.h"
 
 namespace p905 {
@@ -42,6 +44,8 @@ public:
 
     // A new stock control for an element name ("Button", "VerticalLayout"; any case), or null.
     static CControlUI* CreateStockControl(std::string_view name);
+    // The stock classes, in the order their tags are tried.
+    static std::span<const ControlClass* const> StockClasses();
 
 private:
     struct Document;

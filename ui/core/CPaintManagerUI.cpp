@@ -495,6 +495,15 @@ void CPaintManagerUI::UpdateHover(CDuiPoint pt) {
 
 bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t lParam, intptr_t& lRes) {
     lRes = 0;
+    if (FilterMessage(uMsg, wParam, lParam, lRes)) return true;
+    ++m_handlerDepth;
+    const bool handled = HandleOwnMessage(uMsg, wParam, lParam);
+    if (--m_handlerDepth == 0) RunDelayedCleanup();
+    return handled;
+}
+
+bool CPaintManagerUI::FilterMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam, intptr_t& lRes) {
+    // A filter may remove itself or another while it runs: each still present is asked once.
     std::vector<IMessageFilterUI*> filters = m_filters;
     for (IMessageFilterUI* filter : filters) {
         if (std::find(m_filters.begin(), m_filters.end(), filter) == m_filters.end()) continue;
@@ -505,120 +514,112 @@ bool CPaintManagerUI::MessageHandler(uint32_t uMsg, uintptr_t wParam, intptr_t l
             return true;
         }
     }
+    return false;
+}
 
-    ++m_handlerDepth;
-    bool handled = true;
+bool CPaintManagerUI::HandleOwnMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
+    const auto keyState = static_cast<uint16_t>(wParam);
     switch (uMsg) {
-        case kAsyncNotifyMessage:
-            ProcessAsyncNotifications();
-            break;
-        case WM_PAINT:
-            UpdateLayout();
-            break;
+        case kAsyncNotifyMessage: ProcessAsyncNotifications(); return true;
+        case WM_PAINT: UpdateLayout(); return true;
         case WM_SIZE:
             SetClientSize(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
-            break;
-        case WM_TIMER:
-            OnTimerMessage(wParam);
-            break;
-        case WM_MOUSEMOVE: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            UpdateHover(pt);
-            CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : m_pEventHover;
-            if (m_pEventCapture != nullptr) target = m_pEventCapture;
-            if (target != nullptr) {
-                TEventUI event = MakeEvent(UIEVENT_MOUSEMOVE, target, pt, static_cast<uint16_t>(wParam));
-                target->Event(event);
-            }
-            break;
-        }
-        case WM_MOUSELEAVE:
-            if (CControlUI* old = m_pEventHover; old != nullptr) {
-                m_pEventHover = nullptr;
-                TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old, m_ptLastMousePos);
-                old->Event(event);
-            }
-            break;
+            return true;
+        case WM_TIMER: OnTimerMessage(wParam); return true;
+        case WM_MOUSEMOVE: OnMouseMove(TrackMouse(lParam), keyState); return true;
+        case WM_MOUSELEAVE: OnMouseLeave(); return true;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            CControlUI* control = FindControl(pt);
-            if (control == nullptr || control->GetManager() != this) break;
-            m_pEventClick = control;
-            if (control->IsEnabled()) SetFocus(control);
-            // The focus change may have removed the control.
-            if (m_pEventClick != control) break;
-            const int type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
-            TEventUI event = MakeEvent(type, control, pt, static_cast<uint16_t>(wParam));
-            control->Event(event);
-            break;
-        }
-        case WM_LBUTTONUP: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            CControlUI* control = m_pEventClick;
-            m_pEventClick = nullptr;
-            if (control == nullptr) break;
-            TEventUI event = MakeEvent(UIEVENT_BUTTONUP, control, pt, static_cast<uint16_t>(wParam));
-            control->Event(event);
-            break;
-        }
-        case WM_RBUTTONDOWN: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            CControlUI* control = FindControl(pt);
-            if (control == nullptr) break;
-            if (control->IsEnabled()) SetFocus(control);
-            DispatchMouse(UIEVENT_RBUTTONDOWN, pt, static_cast<uint16_t>(wParam), 0, 0);
-            break;
-        }
-        case WM_RBUTTONUP: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            DispatchMouse(UIEVENT_RBUTTONUP, pt, static_cast<uint16_t>(wParam), 0, 0);
-            // A right click opens the context menu of what lies under it.
-            DispatchMouse(UIEVENT_CONTEXTMENU, pt, static_cast<uint16_t>(wParam), static_cast<uintptr_t>(pt.x), pt.y);
-            break;
-        }
-        case WM_MOUSEWHEEL: {
-            CDuiPoint pt = PointFromLParam(lParam);
-            m_ptLastMousePos = pt;
-            auto delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
-            CControlUI* control = FindControl(pt);
-            if (control == nullptr) break;
-            TEventUI event = MakeEvent(UIEVENT_SCROLLWHEEL, control, pt, static_cast<uint16_t>(wParam & 0xFFFF));
-            event.wParam = static_cast<uintptr_t>(static_cast<intptr_t>(delta));
-            control->Event(event);
-            break;
-        }
+        case WM_LBUTTONDBLCLK:
+            OnLeftButtonDown(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, TrackMouse(lParam), keyState);
+            return true;
+        case WM_LBUTTONUP: OnLeftButtonUp(TrackMouse(lParam), keyState); return true;
+        case WM_RBUTTONDOWN: OnRightButtonDown(TrackMouse(lParam), keyState); return true;
+        case WM_RBUTTONUP: OnRightButtonUp(TrackMouse(lParam), keyState); return true;
+        case WM_MOUSEWHEEL: OnMouseWheel(TrackMouse(lParam), wParam); return true;
         case WM_KEYDOWN:
         case WM_KEYUP:
-        case WM_CHAR: {
-            if (uMsg == WM_KEYDOWN && wParam == VK_TAB && m_pFocus == nullptr) {
-                SetNextTabControl(true);
-                break;
-            }
-            CControlUI* control = m_pFocus;
-            if (control == nullptr) {
-                handled = false;
-                break;
-            }
-            const int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : (uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR);
-            TEventUI event = MakeEvent(type, control, m_ptLastMousePos);
-            event.chKey = static_cast<uint32_t>(wParam);
-            event.wParam = wParam;
-            event.lParam = lParam;
-            control->Event(event);
-            break;
-        }
-        default:
-            handled = false;
-            break;
+        case WM_CHAR: return OnKeyMessage(uMsg, wParam, lParam);
+        default: return false;
     }
-    if (--m_handlerDepth == 0) RunDelayedCleanup();
-    return handled;
+}
+
+CDuiPoint CPaintManagerUI::TrackMouse(intptr_t lParam) {
+    m_ptLastMousePos = PointFromLParam(lParam);
+    return m_ptLastMousePos;
+}
+
+void CPaintManagerUI::OnMouseMove(CDuiPoint pt, uint16_t keyState) {
+    UpdateHover(pt);
+    CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : m_pEventHover;
+    if (m_pEventCapture != nullptr) target = m_pEventCapture;
+    if (target == nullptr) return;
+    TEventUI event = MakeEvent(UIEVENT_MOUSEMOVE, target, pt, keyState);
+    target->Event(event);
+}
+
+void CPaintManagerUI::OnMouseLeave() {
+    CControlUI* old = m_pEventHover;
+    if (old == nullptr) return;
+    m_pEventHover = nullptr;
+    TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old, m_ptLastMousePos);
+    old->Event(event);
+}
+
+void CPaintManagerUI::OnLeftButtonDown(int eventType, CDuiPoint pt, uint16_t keyState) {
+    CControlUI* control = FindControl(pt);
+    if (control == nullptr || control->GetManager() != this) return;
+    m_pEventClick = control;
+    if (control->IsEnabled()) SetFocus(control);
+    // The focus change may have removed the control.
+    if (m_pEventClick != control) return;
+    TEventUI event = MakeEvent(eventType, control, pt, keyState);
+    control->Event(event);
+}
+
+void CPaintManagerUI::OnLeftButtonUp(CDuiPoint pt, uint16_t keyState) {
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    if (control == nullptr) return;
+    TEventUI event = MakeEvent(UIEVENT_BUTTONUP, control, pt, keyState);
+    control->Event(event);
+}
+
+void CPaintManagerUI::OnRightButtonDown(CDuiPoint pt, uint16_t keyState) {
+    CControlUI* control = FindControl(pt);
+    if (control == nullptr) return;
+    if (control->IsEnabled()) SetFocus(control);
+    DispatchMouse(UIEVENT_RBUTTONDOWN, pt, keyState, 0, 0);
+}
+
+void CPaintManagerUI::OnRightButtonUp(CDuiPoint pt, uint16_t keyState) {
+    DispatchMouse(UIEVENT_RBUTTONUP, pt, keyState, 0, 0);
+    // A right click opens the context menu of what lies under it.
+    DispatchMouse(UIEVENT_CONTEXTMENU, pt, keyState, static_cast<uintptr_t>(pt.x), pt.y);
+}
+
+void CPaintManagerUI::OnMouseWheel(CDuiPoint pt, uintptr_t wParam) {
+    CControlUI* control = FindControl(pt);
+    if (control == nullptr) return;
+    TEventUI event = MakeEvent(UIEVENT_SCROLLWHEEL, control, pt, static_cast<uint16_t>(wParam & 0xFFFF));
+    const auto delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+    event.wParam = static_cast<uintptr_t>(static_cast<intptr_t>(delta));
+    control->Event(event);
+}
+
+bool CPaintManagerUI::OnKeyMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && m_pFocus == nullptr) {
+        SetNextTabControl(true);
+        return true;
+    }
+    CControlUI* control = m_pFocus;
+    if (control == nullptr) return false;
+    const int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : (uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR);
+    TEventUI event = MakeEvent(type, control, m_ptLastMousePos);
+    event.chKey = static_cast<uint32_t>(wParam);
+    event.wParam = wParam;
+    event.lParam = lParam;
+    control->Event(event);
+    return true;
 }
 
 // ---- timers -------------------------------------------------------------

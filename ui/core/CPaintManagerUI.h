@@ -193,6 +193,18 @@ private:
     };
 
     void DeliverNotify(TNotifyUI& msg);
+    // The window messages, each handled in its own step.
+    bool FilterMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam, intptr_t& lRes);
+    bool HandleOwnMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
+    CDuiPoint TrackMouse(intptr_t lParam);
+    void OnMouseMove(CDuiPoint pt, uint16_t keyState);
+    void OnMouseLeave();
+    void OnLeftButtonDown(int eventType, CDuiPoint pt, uint16_t keyState);
+    void OnLeftButtonUp(CDuiPoint pt, uint16_t keyState);
+    void OnRightButtonDown(CDuiPoint pt, uint16_t keyState);
+    void OnRightButtonUp(CDuiPoint pt, uint16_t keyState);
+    void OnMouseWheel(CDuiPoint pt, uintptr_t wParam);
+    bool OnKeyMessage(uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
     void DispatchMouse(int type, CDuiPoint pt, uint16_t keyState, uintptr_t wParam, intptr_t lParam);
     void UpdateHover(CDuiPoint pt);
     void OnTimerMessage(uintptr_t windowTimer);

@@ -8,6 +8,7 @@ namespace p905 {
 
 class CHorizontalLayoutUI : public CContainerUI {
 public:
+    static constexpr ControlClass kControlClass{"CHorizontalLayoutUI", "HorizontalLayout", &NewControl<CHorizontalLayoutUI>};
     std::string GetClass() const override { return "HorizontalLayoutUI"; }
     void* GetInterface(std::string_view name) override;
     void SetPos(CDuiRect rc, bool needInvalidate = true) override;

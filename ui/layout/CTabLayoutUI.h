@@ -8,6 +8,7 @@ namespace p905 {
 
 class CTabLayoutUI : public CContainerUI {
 public:
+    static constexpr ControlClass kControlClass{"CTabLayoutUI", "TabLayout", &NewControl<CTabLayoutUI>};
     std::string GetClass() const override { return "TabLayoutUI"; }
     void* GetInterface(std::string_view name) override;
 

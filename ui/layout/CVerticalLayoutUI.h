@@ -8,6 +8,7 @@ namespace p905 {
 
 class CVerticalLayoutUI : public CContainerUI {
 public:
+    static constexpr ControlClass kControlClass{"CVerticalLayoutUI", "VerticalLayout", &NewControl<CVerticalLayoutUI>};
     std::string GetClass() const override { return "VerticalLayoutUI"; }
     void* GetInterface(std::string_view name) override;
     void SetPos(CDuiRect rc, bool needInvalidate = true) override;

@@ -10,14 +10,23 @@ void* CMenuElementUI::GetInterface(std::string_view name) {
     return CListContainerElementUI::GetInterface(name);
 }
 
+const AttributeSetter<CMenuElementUI> CMenuElementUI::kAttributes[] = {
+    {"checked", [](CMenuElementUI& c, std::string_view v) { c.SetChecked(UiParse::Bool(v)); }},
+    // Looks of the item that the rows of this menu do not take.
+    {"checkitem", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"icon", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"iconsize", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"linetype", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"linecolor", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"textcolor", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"font", &AttributeSetter<CMenuElementUI>::Ignore},
+    {"hotimage", &AttributeSetter<CMenuElementUI>::Ignore},
+};
+
 void CMenuElementUI::SetAttribute(std::string_view name, std::string_view value) {
-    if (Text::EqualsIgnoreCase(name, "checked")) SetChecked(UiParse::Bool(value));
-    else if (Text::EqualsIgnoreCase(name, "checkitem") || Text::EqualsIgnoreCase(name, "icon") ||
-             Text::EqualsIgnoreCase(name, "iconsize") || Text::EqualsIgnoreCase(name, "linetype") ||
-             Text::EqualsIgnoreCase(name, "linecolor") || Text::EqualsIgnoreCase(name, "textcolor") ||
-             Text::EqualsIgnoreCase(name, "font") || Text::EqualsIgnoreCase(name, "hotimage")) {
-        // Looks of the item; painting reads them later.
-    } else CListContainerElementUI::SetAttribute(name, value);
+    if (!AttributeSetter<CMenuElementUI>::Apply(kAttributes, *this, name, value)) {
+        CListContainerElementUI::SetAttribute(name, value);
+    }
 }
 
 CDuiSize CMenuElementUI::EstimateSize(CDuiSize available) {

@@ -8,6 +8,7 @@ namespace p905 {
 
 class CMenuElementUI : public CListContainerElementUI {
 public:
+    static constexpr ControlClass kControlClass{"CMenuElementUI", "MenuElement", &NewControl<CMenuElementUI>};
     std::string GetClass() const override { return "MenuElementUI"; }
     void* GetInterface(std::string_view name) override;
     bool GetChecked() const { return m_bChecked; }
@@ -16,6 +17,7 @@ public:
     CDuiSize EstimateSize(CDuiSize available) override;
 
 private:
+    static const AttributeSetter<CMenuElementUI> kAttributes[];
     bool m_bChecked = false;
 };
 

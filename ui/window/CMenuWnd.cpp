@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/Text.h"
 #include "ui/controls/CListUI.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/UIMessages.h"
@@ -16,9 +15,12 @@ namespace {
 // The menu list itself.
 class CMenuUI : public CListUI {
 public:
+    static constexpr ControlClass kControlClass{"CMenuUI", "Menu", &NewControl<CMenuUI>};
     CMenuUI() { m_bVScroll = false; }
     std::string GetClass() const override { return "MenuUI"; }
 };
+
+constexpr const ControlClass* kMenuClasses[] = {&CMenuUI::kControlClass, &CMenuElementUI::kControlClass};
 
 std::mutex g_menusLock;
 std::vector<CMenuWnd*> g_menus;
@@ -57,10 +59,11 @@ void CMenuWnd::CloseAll() {
     for (CMenuWnd* menu : OpenMenus()) menu->Close(IDCANCEL);
 }
 
+std::span<const ControlClass* const> CMenuWnd::MenuClasses() { return kMenuClasses; }
+
 CControlUI* CMenuWnd::CreateControl(std::string_view pstrClass) {
-    if (Text::EqualsIgnoreCase(pstrClass, "Menu")) return new CMenuUI();
-    if (Text::EqualsIgnoreCase(pstrClass, "MenuElement")) return new CMenuElementUI();
-    return nullptr;
+    const ControlClass* menuClass = ControlClass::FindByTag(kMenuClasses, pstrClass);
+    return menuClass != nullptr ? menuClass->create() : nullptr;
 }
 
 void CMenuWnd::Place() {

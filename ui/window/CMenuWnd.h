@@ -7,10 +7,12 @@
 // freed after its handler returns).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/core/ControlClass.h"
 #include "ui/window/WindowImplBase.h"
 
 namespace p905 {
@@ -41,6 +43,8 @@ public:
     std::string GetWindowClassName() const override { return "MenuWnd"; }
     std::string GetSkinFile() override { return m_sXml; }
     CControlUI* CreateControl(std::string_view pstrClass) override;
+    // The classes a menu skin may name besides the stock ones ("Menu", "MenuElement").
+    static std::span<const ControlClass* const> MenuClasses();
     void Notify(TNotifyUI& msg) override;
     uint32_t GetAlignment() const { return m_dwAlignment; }
     CDuiPoint GetAnchor() const { return m_ptAnchor; }

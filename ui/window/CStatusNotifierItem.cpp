@@ -11,6 +11,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/BusConnection.h"
 #include "platform/DebugOutput.h"
 
 namespace p905 {
@@ -143,28 +144,18 @@ void CStatusNotifierItem::Run() {
         SD_BUS_SIGNAL("NewStatus", "s", 0),
         SD_BUS_VTABLE_END};
 
-    {
-        // libsystemd seeds process-wide state (hash keys) without a lock the
-        // first time connections and their tables are made: one set-up at a time.
-        static std::mutex s_setupLock;
-        std::lock_guard<std::mutex> guard(s_setupLock);
-        if (sd_bus_open_user(&m_bus) < 0) {
-            m_bus = nullptr;
-            ReportNoTrayOnce("no session bus");
-        }
-        if (m_bus != nullptr) {
-            bool ok = sd_bus_add_object_vtable(m_bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0;
-            ok = ok && sd_bus_request_name(m_bus, m_busName.c_str(), 0) >= 0;
-            ok = ok && sd_bus_match_signal(m_bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged,
-                                           this) >= 0;
-            if (!ok) {
-                ReportNoTrayOnce("the session bus refused the item");
-                sd_bus_flush_close_unref(m_bus);
-                m_bus = nullptr;
-            }
-        }
-    }
+    std::string why;
+    m_bus = BusConnection::Open(
+        std::string(),
+        [&](sd_bus* bus) {
+            return sd_bus_add_object_vtable(bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0 &&
+                   sd_bus_request_name(bus, m_busName.c_str(), 0) >= 0 &&
+                   sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged,
+                                       this) >= 0;
+        },
+        &why);
+    if (m_bus == nullptr) ReportNoTrayOnce(why);
 
     while (!m_stop) {
         if (m_bus != nullptr) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "profiles/ProfileListModel.h"
+#include "profiles/ProfileNames.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
 
 namespace p905 {
@@ -22,7 +23,9 @@ class COptionUI;
 
 class CDeviceProfileUI : public CHorizontalLayoutUI {
 public:
+    static constexpr ControlClass kControlClass{"CDeviceProfileUI", "DeviceProfile", &NewControl<CDeviceProfileUI>};
     static constexpr int kEntryHeight = 30;
+    static constexpr int kOptionTabCount = ProfileNames::kOptionTabCount;
 
     CDeviceProfileUI();
     ~CDeviceProfileUI() override;
@@ -40,6 +43,10 @@ public:
     void SelectProfile(int index, bool notify);
     int GetSelectedIndex();
     std::string GetCurrentUUID() const { return model_.GetCurrentUUID(); }
+    // The selected profile's file; "" when its identifier is not a plain file name.
+    std::string GetCurrentProfilePath() const { return model_.GetCurrentProfilePath(); }
+    // The language key to show once after LoadProfileList ("" for none).
+    std::string TakeNotice() { return model_.TakeNotice(); }
     int GetProfileCount() { return model_.GetProfileCount(); }
     std::string GetProfilePathAt(int index) const { return model_.GetProfilePathAt(index); }
     bool NewProfile();
@@ -48,6 +55,7 @@ public:
     Result ExportProfile(const std::string& destinationPath);
     void ResetProfile();
     void DeleteProfile();
+    // ProfileListModel::kRenameNothing without a combo or a selection.
     int RenameProfile(const std::string& name);
     // The name-change request on the name edit's text: the message key to show, "" for none.
     std::string RequestRename();
@@ -72,9 +80,11 @@ private:
     COptionUI* OptionTab(int number);
     // A control of this selector's subtree.
     CControlUI* FindOwn(std::string_view name) const;
-    // A control of the nearest enclosing container that has it (the device
-    // page's option tabs), so that several pages in one window stay apart.
-    CControlUI* FindNearest(std::string_view name) const;
+    // The device page this selector sits in: the nearest enclosing control
+    // that is a device page (answers "DevicePage") or holds any option tab.
+    // Its tabs are looked up there only, so that a page without one of them
+    // never reaches another page's.
+    CControlUI* OwnPage() const;
     // Points the model at the combo, or at nothing when the skin lacks it.
     void Attach();
     void ShowOptionTabs();
@@ -84,7 +94,7 @@ private:
     CComboUI* combo_ = nullptr;
     CEditUI* nameEdit_ = nullptr;
     CControlUI* profileMenu_ = nullptr;
-    std::array<COptionUI*, 9> optionTabs_{};
+    std::array<COptionUI*, kOptionTabCount> optionTabs_{};
 };
 
 }  // namespace p905

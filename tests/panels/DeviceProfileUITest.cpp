@@ -1,16 +1,18 @@
 // The profile selector control in a headless window: its combo, name edit,
 // profile menu and the device page's option tabs.
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "ProfileTestSupport.h"
+#include "profiles/ProfileTestSupport.h"
 #include "support/TempFolder.h"
 #include "ui/controls/CComboUI.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/controls/COptionUI.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/CResourceManager.h"
 #include "ui/testing/CHeadlessWindowUI.h"
 #include "ui/testing/CNotifyRecorder.h"
 #include "ui/testing/CUiTestDriver.h"
@@ -30,10 +32,11 @@ const char* kTabs[] = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "sy
 
 // One device page: the option tabs (the headset's three hidden by the skin)
 // and the profile selector with its combo, edit and menu.
-std::string Page(const std::string& prefix) {
+std::string Page(const std::string& prefix, const std::string& without = "") {
     std::string page = "<VerticalLayout name=\"" + prefix + "page\" height=\"200\"><HorizontalLayout height=\"30\">";
     for (const char* tab : kTabs) {
         const std::string name = tab;
+        if (name == without) continue;
         const bool headsetOnly = name == "6533_voice_Op_tab" || name == "magic_Op_tab" || name == "Virtual7.1_Op_tab";
         page += "<Option name=\"" + name + "\" group=\"" + prefix + "tabs\"" + (headsetOnly ? " visible=\"false\"" : "") + "/>";
     }
@@ -156,12 +159,62 @@ TEST_F(DeviceProfileUITest, NameChangeRequestTakesTheEditText) {
     EXPECT_EQ(Combo()->GetItemAt(0)->GetText(), "Sniper");
 }
 
+TEST_F(DeviceProfileUITest, RenameWithNothingSelectedDoesNothing) {
+    // Before LoadProfileList the combo is empty: there is no profile to rename.
+    EXPECT_EQ(selector_->RenameProfile("Sniper"), ProfileListModel::kRenameNothing);
+    selector_->SetNameEditText("Sniper");
+    EXPECT_EQ(selector_->RequestRename(), "") << "no false name clash";
+    selector_->SetNameEditText("a b");
+    EXPECT_EQ(selector_->RequestRename(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.File("a")));
+}
+
+// A page whose skin lacks one of the tabs must not reach the tab of the same
+// name on another page.
+TEST(DeviceProfileUIPagesTest, OptionTabsAreLookedUpInTheOwnPageOnly) {
+    test::TempFolder folder;
+    DeviceProfileCallback callback;
+    CHeadlessWindowUI window{600, 600};
+    const std::string skin =
+        "<Window><VerticalLayout>" + Page("a_", "cursor_Op_tab") + Page("b_") + "</VerticalLayout></Window>";
+    ASSERT_NE(window.Build(skin, &callback), nullptr);
+    auto* selector = dynamic_cast<CDeviceProfileUI*>(window.Manager().FindControl("a_DeviceProfileItem"));
+    ASSERT_NE(selector, nullptr);
+    COptionUI* otherCursor = dynamic_cast<COptionUI*>(
+        window.Manager().FindSubControlByName(window.Manager().FindControl("b_page"), "cursor_Op_tab"));
+    ASSERT_NE(otherCursor, nullptr);
+
+    selector->SetFolders(folder.Path(), folder.File("none.Json"));
+    selector->SetDeviceKind(kKindKeyboardCable);  // hides the cursor tab
+    selector->LoadProfileList();
+    EXPECT_TRUE(otherCursor->IsVisible());
+    selector->SelectOptionTab(5);
+    EXPECT_FALSE(otherCursor->IsSelected());
+}
+
 TEST_F(DeviceProfileUITest, ProfileMenuVisibility) {
     EXPECT_FALSE(selector_->IsProfileMenuVisible());
     selector_->ShowProfileMenu(true);
     EXPECT_TRUE(selector_->IsProfileMenuVisible());
     selector_->ShowProfileMenu(false);
     EXPECT_FALSE(selector_->IsProfileMenuVisible());
+}
+
+// What the user is told about a damaged or unreadable profile list is a key
+// that every language file the program ships defines.
+TEST(DeviceProfileUINoticeTest, NoticesAreKeysOfEveryShippedLanguage) {
+    CPaintManagerUI::SetResourcePath(P905_SKIN_ROOT);
+    for (const char* language : {"lan_cn.xml", "lan_en.xml"}) {
+        CResourceManager& resources = CResourceManager::GetInstance();
+        ASSERT_TRUE(resources.LoadLanguage(language)) << language;
+        for (const char* key : {ProfileNames::kListRebuiltMessage, ProfileNames::kListUnreadableMessage}) {
+            const std::string text = resources.GetText(key);
+            EXPECT_FALSE(text.empty()) << language << " " << key;
+            EXPECT_NE(text, key) << language;
+        }
+        resources.Release();
+    }
+    CPaintManagerUI::SetResourcePath("");
 }
 
 TEST(DeviceProfileUIMissingControlsTest, OperationsDoNothingWithoutTheCombo) {

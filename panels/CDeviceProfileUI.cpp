@@ -1,4 +1,6 @@
-#include "profiles/CDeviceProfileUI.h"
+#include "panels/CDeviceProfileUI.h"
+
+#include <algorithm>
 
 #include "platform/Text.h"
 #include "ui/controls/CComboUI.h"
@@ -64,11 +66,14 @@ CControlUI* CDeviceProfileUI::FindOwn(std::string_view name) const {
     return manager != nullptr ? manager->FindSubControlByName(const_cast<CDeviceProfileUI*>(this), name) : nullptr;
 }
 
-CControlUI* CDeviceProfileUI::FindNearest(std::string_view name) const {
+CControlUI* CDeviceProfileUI::OwnPage() const {
     CPaintManagerUI* manager = GetManager();
     if (manager == nullptr) return nullptr;
-    for (CControlUI* scope = const_cast<CDeviceProfileUI*>(this); scope != nullptr; scope = scope->GetParent()) {
-        if (CControlUI* found = manager->FindSubControlByName(scope, name); found != nullptr) return found;
+    for (CControlUI* scope = GetParent(); scope != nullptr; scope = scope->GetParent()) {
+        if (scope->GetInterface("DevicePage") != nullptr) return scope;
+        for (int number = 1; number <= kOptionTabCount; ++number) {
+            if (manager->FindSubControlByName(scope, ProfileNames::OptionTab(number)) != nullptr) return scope;
+        }
     }
     return nullptr;
 }
@@ -95,11 +100,12 @@ CControlUI* CDeviceProfileUI::ProfileMenu() {
 }
 
 COptionUI* CDeviceProfileUI::OptionTab(int number) {
-    const char* name = ProfileListModel::OptionTabName(number);
-    if (name == nullptr) return nullptr;
+    const std::string_view name = ProfileNames::OptionTab(number);
+    if (name.empty()) return nullptr;
     COptionUI*& tab = optionTabs_[static_cast<size_t>(number - 1)];
     if (tab == nullptr) {
-        CControlUI* control = FindNearest(name);
+        CControlUI* page = OwnPage();
+        CControlUI* control = page != nullptr ? GetManager()->FindSubControlByName(page, name) : nullptr;
         tab = control != nullptr ? static_cast<COptionUI*>(control->GetInterface("Option")) : nullptr;
     }
     return tab;
@@ -115,17 +121,14 @@ void CDeviceProfileUI::LoadProfileList() {
 }
 
 void CDeviceProfileUI::ShowOptionTabs() {
-    const ProfileListModel::OptionTabVisibility tabs = ProfileListModel::OptionTabsFor(model_.GetDeviceKind());
-    for (int number = 1; number <= 9; ++number) {
+    const ProfileNames::KindTabs* tabs = ProfileNames::TabsOfKind(model_.GetDeviceKind());
+    if (tabs == nullptr) return;
+    for (int number = 1; number <= kOptionTabCount; ++number) {
         COptionUI* tab = OptionTab(number);
         if (tab == nullptr) continue;
-        const std::string name = ProfileListModel::OptionTabName(number);
-        for (const std::string& hidden : tabs.hidden) {
-            if (hidden == name) tab->SetVisible(false);
-        }
-        for (const std::string& shown : tabs.shown) {
-            if (shown == name) tab->SetVisible(true);
-        }
+        const std::string_view name = ProfileNames::OptionTab(number);
+        if (std::find(tabs->hidden.begin(), tabs->hidden.end(), name) != tabs->hidden.end()) tab->SetVisible(false);
+        if (std::find(tabs->shown.begin(), tabs->shown.end(), name) != tabs->shown.end()) tab->SetVisible(true);
     }
 }
 
@@ -202,7 +205,7 @@ bool CDeviceProfileUI::IsProfileMenuVisible() {
 }
 
 void CDeviceProfileUI::SelectOptionTab(int number) {
-    for (int i = 1; i <= 9; ++i) {
+    for (int i = 1; i <= kOptionTabCount; ++i) {
         if (COptionUI* tab = OptionTab(i); tab != nullptr) tab->Selected(i == number, false);
     }
 }
