@@ -2,11 +2,8 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 #include "platform/DebugOutput.h"
 #include "shell/CMainWnd.h"
@@ -36,42 +33,31 @@ TerminationSignals::~TerminationSignals() {
 }
 
 bool TerminationSignals::Start() {
-    if (m_thread.joinable()) return true;
+    if (m_thread.IsRunning()) return true;
     sigset_t set = WatchedSignals();
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
-    m_stopFd = eventfd(0, EFD_CLOEXEC);
-    if (m_signalFd < 0 || m_stopFd < 0) {
+    if (m_signalFd < 0 || !m_thread.Start([this](short revents) { return Watch(revents); })) {
         Stop();
         return false;
     }
-    m_thread = std::thread([this] { Watch(); });
     return true;
 }
 
 void TerminationSignals::Stop() {
-    if (m_thread.joinable()) {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = write(m_stopFd, &one, sizeof one);
-        m_thread.join();
-    }
+    m_thread.Stop();
     if (m_signalFd >= 0) close(m_signalFd);
-    if (m_stopFd >= 0) close(m_stopFd);
-    m_signalFd = m_stopFd = -1;
+    m_signalFd = -1;
 }
 
-void TerminationSignals::Watch() {
-    for (;;) {
-        pollfd fds[2] = {{m_signalFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;  // EINTR
-        if ((fds[1].revents & POLLIN) != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
-        signalfd_siginfo info{};
-        if (read(m_signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+std::optional<PollThread::Wait> TerminationSignals::Watch(short revents) {
+    signalfd_siginfo info{};
+    if ((revents & POLLIN) != 0 && read(m_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         m_requested.store(true);
         DebugOutput::Write("signal " + std::to_string(info.ssi_signo) + ": the program ends");
         // Closing destroys the window on its own thread; that ends the loop.
         if (const WindowHandle main = CMainWnd::MainWindowHandle(); main != 0) PostMessage(main, WM_CLOSE, 0, 0);
     }
+    return PollThread::Wait{m_signalFd, POLLIN, -1};
 }
 
 }  // namespace p905

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <optional>
+
+#include "platform/PollThread.h"
 
 namespace p905 {
 
@@ -26,11 +28,11 @@ public:
     bool Requested() const { return m_requested.load(); }
 
 private:
-    void Watch();
+    // One turn of the watcher: acts on a signal that arrived, waits for the next.
+    std::optional<PollThread::Wait> Watch(short revents);
 
     int m_signalFd = -1;
-    int m_stopFd = -1;
-    std::thread m_thread;
+    PollThread m_thread;
     std::atomic<bool> m_requested{false};
 };
 

@@ -17,10 +17,15 @@ std::mutex& SinkMutex() {
     return mutex;
 }
 
-// Signalled after every write that a capture collected.
-std::condition_variable& CapturesGrew() {
-    static std::condition_variable grew;
-    return grew;
+// Woken whenever a capture takes a line.
+std::condition_variable& LineAdded() {
+    static std::condition_variable added;
+    return added;
+}
+
+bool AnyLineHolds(const std::vector<std::string>& lines, std::string_view fragment) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }
 
 std::vector<DebugOutput::Capture*>& Captures() {
@@ -38,7 +43,7 @@ bool WritesToStderr() {
 void DebugOutput::Write(std::string_view text) {
     std::lock_guard lock(SinkMutex());
     for (Capture* capture : Captures()) capture->Add(text);
-    if (!Captures().empty()) CapturesGrew().notify_all();
+    if (!Captures().empty()) LineAdded().notify_all();
     if (WritesToStderr()) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
@@ -71,17 +76,13 @@ std::vector<std::string> DebugOutput::Capture::Lines() const {
 
 bool DebugOutput::Capture::Contains(std::string_view fragment) const {
     std::lock_guard lock(SinkMutex());
-    return HasLine(fragment);
+    return AnyLineHolds(lines_, fragment);
 }
 
 bool DebugOutput::Capture::WaitFor(std::string_view fragment, uint32_t timeoutMs) const {
     std::unique_lock lock(SinkMutex());
-    return CapturesGrew().wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return HasLine(fragment); });
-}
-
-bool DebugOutput::Capture::HasLine(std::string_view fragment) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    return LineAdded().wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return AnyLineHolds(lines_, fragment); });
 }
 
 }  // namespace p905

@@ -25,14 +25,13 @@ public:
 
         std::vector<std::string> Lines() const;
         bool Contains(std::string_view fragment) const;
-        // True once a line holding the fragment has been written (on any
-        // thread), false when none came within the time-out.
+        // Waits until a line holding the fragment has been written (true) or
+        // the time-out has passed (false).
         bool WaitFor(std::string_view fragment, uint32_t timeoutMs) const;
 
     private:
         friend class DebugOutput;
         void Add(std::string_view text);
-        bool HasLine(std::string_view fragment) const;
         std::vector<std::string> lines_;
     };
 };

@@ -1,20 +1,13 @@
 #include "platform/DesktopBus.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
-#include <cstring>
-#include <ctime>
-#include <deque>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "platform/BusConnection.h"
 #include "platform/BusNames.h"
@@ -29,18 +22,6 @@ namespace {
 constexpr const char* kDaemonName = "org.freedesktop.DBus";
 constexpr const char* kDaemonPath = "/org/freedesktop/DBus";
 constexpr const char* kDaemonInterface = "org.freedesktop.DBus";
-
-uint64_t MonotonicUsec()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
-}
-
-std::string ErrorText(int negativeErrno)
-{
-    return std::strerror(-negativeErrno);
-}
 
 // Who owns a bus name right now; empty when nobody does.
 std::string NameOwner(sd_bus* bus, const std::string& name)
@@ -140,8 +121,6 @@ private:
 
 class DesktopBus::Impl : public std::enable_shared_from_this<DesktopBus::Impl> {
 public:
-    using Command = std::function<void(sd_bus*)>;  // nullptr when the connection is gone
-
     struct Published {
         WindowHandle window = 0;
         std::string className;
@@ -161,20 +140,16 @@ public:
         WindowHandle handle = 0;
     };
 
-    Impl() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Impl()
-    {
-        if (wakeFd_ >= 0)
-            close(wakeFd_);
-    }
-
-    // Takes the connection's signals; runs inside the bus set-up.
-    bool SetUp(sd_bus* connection);
-    void Start();
-    void Stop();
-    void Post(Command command);
+    // Opens the connection (address empty: the user's session bus); false without one.
+    bool Open(const std::string& address);
+    // Withdraws everything from the bus and closes the connection.
+    void Close();
+    void Post(BusConnection::Command command) { connection_.Post(std::move(command)); }
     template <class R>
-    R Call(const std::function<R(sd_bus*)>& function);
+    R Call(const std::function<R(sd_bus*)>& function)
+    {
+        return connection_.Call<R>(function);
+    }
 
     std::string uniqueName;
     std::mutex tableMutex;
@@ -185,19 +160,13 @@ public:
     WindowHandle ProxyFor(const std::string& unique, const std::string& busName, const std::string& path);
 
 private:
-    void Run();
-    void RunCommands(sd_bus* bus);
+    // Takes the connection's signals; runs inside the bus set-up.
+    bool SetUp(sd_bus* connection);
+    void ReleaseSlots();
     static int OnBroadcast(sd_bus_message* message, void* userdata, sd_bus_error* error);
     static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
 
-    sd_bus* bus_ = nullptr;
-    int wakeFd_ = -1;
-    std::thread thread_;
-    std::atomic<std::thread::id> threadId_;
-    std::mutex mutex_;
-    std::deque<Command> commands_;
-    bool running_ = false;
-    bool stopRequested_ = false;
+    BusConnection connection_;
     sd_bus_slot* broadcastSlot_ = nullptr;
     sd_bus_slot* ownerSlot_ = nullptr;
 };
@@ -330,10 +299,18 @@ const sd_bus_vtable kWindowVtable[] = {
 
 }  // namespace
 
+bool DesktopBus::Impl::Open(const std::string& address)
+{
+    connection_.Start(
+        address, [this](sd_bus* connection) { return SetUp(connection); },
+        [](const std::string& why) { DebugOutput::Write("DesktopBus: " + why); });
+    return connection_.WaitUntilSetUp();
+}
+
 bool DesktopBus::Impl::SetUp(sd_bus* connection)
 {
     const char* unique = nullptr;
-    bool ok = wakeFd_ >= 0 && sd_bus_get_unique_name(connection, &unique) >= 0;
+    bool ok = sd_bus_get_unique_name(connection, &unique) >= 0;
     ok = ok && sd_bus_match_signal(connection, &broadcastSlot_, nullptr, BusNames::kBroadcastPath,
                                    BusNames::kBroadcastInterface, BusNames::kBroadcastMember, &Impl::OnBroadcast,
                                    this) >= 0;
@@ -341,146 +318,29 @@ bool DesktopBus::Impl::SetUp(sd_bus* connection)
                                    "NameOwnerChanged", &Impl::OnNameOwnerChanged, this) >= 0;
     if (!ok) {
         // The slots hold the connection: it closes once they are gone.
-        broadcastSlot_ = sd_bus_slot_unref(broadcastSlot_);
-        ownerSlot_ = sd_bus_slot_unref(ownerSlot_);
+        ReleaseSlots();
         return false;
     }
     uniqueName = unique;
-    bus_ = connection;
     return true;
 }
 
-void DesktopBus::Impl::Start()
+void DesktopBus::Impl::Close()
 {
-    {
-        std::lock_guard lock(mutex_);
-        running_ = true;
-    }
-    thread_ = std::thread([this] { Run(); });
-}
-
-void DesktopBus::Impl::Stop()
-{
-    if (thread_.joinable()) {
+    connection_.Close([this](sd_bus*) {
         {
-            std::lock_guard lock(mutex_);
-            stopRequested_ = true;
+            std::lock_guard lock(tableMutex);
+            for (auto& [window, record] : published)
+                record->slot = sd_bus_slot_unref(record->slot);
         }
-        const uint64_t one = 1;
-        [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
-        thread_.join();
-    } else {
-        {
-            std::lock_guard lock(mutex_);
-            running_ = false;
-        }
-        RunCommands(nullptr);
-        sd_bus_slot_unref(broadcastSlot_);
-        sd_bus_slot_unref(ownerSlot_);
-        broadcastSlot_ = ownerSlot_ = nullptr;
-        sd_bus_flush_close_unref(bus_);
-        bus_ = nullptr;
-    }
-}
-
-void DesktopBus::Impl::Post(Command command)
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (running_) {
-            commands_.push_back(std::move(command));
-            const uint64_t one = 1;
-            [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
-            return;
-        }
-    }
-    command(nullptr);
-}
-
-template <class R>
-R DesktopBus::Impl::Call(const std::function<R(sd_bus*)>& function)
-{
-    if (std::this_thread::get_id() == threadId_)
-        return function(bus_);
-    R result{};
-    Event done(true);
-    Post([&](sd_bus* bus) {
-        result = function(bus);
-        done.Set();
+        ReleaseSlots();
     });
-    done.Wait(kInfinite);
-    return result;
 }
 
-void DesktopBus::Impl::RunCommands(sd_bus* bus)
+void DesktopBus::Impl::ReleaseSlots()
 {
-    std::deque<Command> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(commands_);
-    }
-    for (auto& command : batch)
-        command(bus);
-}
-
-void DesktopBus::Impl::Run()
-{
-    threadId_ = std::this_thread::get_id();
-    bool lost = false;
-    for (;;) {
-        RunCommands(lost ? nullptr : bus_);
-        {
-            std::lock_guard lock(mutex_);
-            if (stopRequested_)
-                break;
-        }
-        int timeoutMs = -1;
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
-        nfds_t count = 1;
-        if (!lost) {
-            const int processed = sd_bus_process(bus_, nullptr);
-            if (processed < 0) {
-                // Closing: each further round fails one call still waiting for
-                // an answer, so that no sender waits for ever.
-                while (sd_bus_process(bus_, nullptr) > 0) {
-                }
-                DebugOutput::Write("DesktopBus: connection lost (" + ErrorText(processed) + ")");
-                lost = true;
-                continue;
-            }
-            if (processed > 0)
-                continue;
-            fds[1] = {sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0};
-            count = 2;
-            uint64_t until = 0;
-            if (sd_bus_get_timeout(bus_, &until) >= 0 && until != UINT64_MAX) {
-                const uint64_t now = MonotonicUsec();
-                timeoutMs = until <= now ? 0 : static_cast<int>(std::min<uint64_t>((until - now + 999) / 1000, 60000));
-            }
-        }
-        poll(fds, count, timeoutMs);
-        if (fds[0].revents & POLLIN) {
-            uint64_t value = 0;
-            [[maybe_unused]] auto got = read(wakeFd_, &value, sizeof value);
-        }
-    }
-    {
-        std::lock_guard lock(mutex_);
-        running_ = false;
-    }
-    RunCommands(lost ? nullptr : bus_);
-    {
-        std::lock_guard lock(tableMutex);
-        for (auto& [window, record] : published) {
-            sd_bus_slot_unref(record->slot);
-            record->slot = nullptr;
-        }
-    }
-    sd_bus_slot_unref(broadcastSlot_);
-    sd_bus_slot_unref(ownerSlot_);
-    broadcastSlot_ = ownerSlot_ = nullptr;
-    sd_bus_flush_close_unref(bus_);
-    bus_ = nullptr;
+    broadcastSlot_ = sd_bus_slot_unref(broadcastSlot_);
+    ownerSlot_ = sd_bus_slot_unref(ownerSlot_);
 }
 
 sd_bus_slot* DesktopBus::Impl::AddWindowObject(sd_bus* bus, Published* record)
@@ -576,6 +436,7 @@ bool BusWindow::Send(uint32_t msg, WParam wParam, LParam lParam, uint32_t timeou
     }
     auto reply = PendingReply::Create();
     auto answered = std::make_shared<std::atomic<bool>>(false);
+    // 0 asks for sd-bus's default time-out: a call without an answer ends after 25 s.
     const uint64_t usec = timeoutMs == kInfinite ? 0 : std::max<uint64_t>(uint64_t{timeoutMs} * 1000, 1);
     impl->Post([=, unique = unique_, path = path_, bytes = std::move(bytes)](sd_bus* bus) {
         if (!bus) {
@@ -609,7 +470,7 @@ bool BusWindow::Send(uint32_t msg, WParam wParam, LParam lParam, uint32_t timeou
         sd_bus_slot_unref(slot);
     });
     LResult value = 0;
-    reply->Wait(kInfinite, &value);  // the bus answers, times out or closes: never endless
+    reply->Wait(kInfinite, &value);  // bounded by the call's time-out: the bus answers, times out or closes
     *result = value;
     return answered->load();
 }
@@ -655,13 +516,11 @@ bool DesktopBus::Connect(const std::string& address)
 {
     Disconnect();
     auto impl = std::make_shared<Impl>();
-    std::string why;
-    if (!BusConnection::Open(address, [&](sd_bus* bus) { return impl->SetUp(bus); }, &why)) {
-        DebugOutput::Write("DesktopBus: " + why);
+    if (!impl->Open(address)) {
+        impl->Close();
         reportedNoBus_ = true;
         return false;
     }
-    impl->Start();
     impl_ = std::move(impl);
     reportedNoBus_ = false;
     return true;
@@ -671,7 +530,7 @@ void DesktopBus::Disconnect()
 {
     if (!impl_)
         return;
-    impl_->Stop();
+    impl_->Close();
     std::vector<WindowHandle> proxies;
     {
         std::lock_guard lock(impl_->tableMutex);

@@ -6,8 +6,8 @@
 // of registered messages, and owns or looks for named mutexes (bus names).
 // BusNames.h fixes the names; docs/dbus.md shows them with busctl.
 //
-// One thread per connection owns the sd-bus connection. Nothing from the bus
-// runs on it beyond decoding: a call for a published window is handed to the
+// The connection and its thread are a BusConnection. Nothing from the bus
+// runs on that thread beyond decoding: a call for a published window is handed to the
 // window's own thread as a sent message (its answer goes back as the reply),
 // a broadcast is posted to every published window. A thread that sends to a
 // window of another program waits for the answer while still handling the
@@ -30,8 +30,6 @@
 #include <vector>
 
 #include "platform/WindowMessages.h"
-
-typedef struct sd_bus sd_bus;
 
 namespace p905 {
 
@@ -77,7 +75,9 @@ public:
     // A window by class and title (std::nullopt matches any), this process's
     // published windows first; 0 when none. Another program's window gets a
     // handle of this process (the same one while that window lives) whose
-    // SendMessage waits for the other program; the handle dies with it.
+    // SendMessage waits for the other program (the bus ends a call without an
+    // answer after 25 s, and SendMessageTimeout after its own bound); the
+    // handle dies with the window.
     WindowHandle FindWindow(std::optional<std::string_view> className, std::optional<std::string_view> title);
 
     // Posts the message to every program on the bus that registered its text

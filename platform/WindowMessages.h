@@ -53,8 +53,9 @@ public:
 
 // A window that lives in another program (see DesktopBus). Its calls run on
 // the sending thread; Send blocks until the other program answered or the
-// time-out passed (kInfinite: no limit) and returns false when the message
-// could not be delivered.
+// time-out passed and returns false when the message could not be delivered.
+// kInfinite sets no bound of its own, but the desktop bus ends every call
+// that has no answer after 25 s.
 class IRemoteWindow {
 public:
     virtual ~IRemoteWindow() = default;
@@ -77,6 +78,7 @@ bool IsRemoteWindowHandle(WindowHandle window);
 // Direct call on the owning thread; from another thread: queued, blocks until
 // handled. Returns 0 at once if the window does not exist, and 0 when the
 // window goes away or its thread's loop ends before the message was handled.
+// To another program's window it waits at most the desktop bus's 25 s.
 LResult SendMessage(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam);
 // As SendMessage, but gives up after timeoutMs (real time). True with *result
 // set when the message was handled in time.

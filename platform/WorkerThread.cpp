@@ -20,24 +20,23 @@ bool WorkerThread::Start(Body body) {
 }
 
 StopOutcome WorkerThread::Stop(uint32_t boundMs) {
-    return EndThread(boundMs, [](StopOutcome) {});
+    return StopWith(boundMs, {});
+}
+
+StopOutcome WorkerThread::StopWith(uint32_t boundMs, const std::function<void()>& onTimeout) {
+    if (!thread_.joinable()) return StopOutcome::NotRunning;
+    exitEvent_.Set();
+    const bool endedInTime = finished_->Wait(boundMs);
+    if (!endedInTime && onTimeout) onTimeout();
+    thread_.join();
+    finished_.reset();
+    return endedInTime ? StopOutcome::Ended : StopOutcome::TimedOut;
 }
 
 StopOutcome WorkerThread::StopAndReport(uint32_t boundMs) {
-    return EndThread(boundMs, [](StopOutcome outcome) {
-        DebugOutput::Write(outcome == StopOutcome::Ended ? "线程退出：：对象处于激发状态\n"
-                                                         : "线程退出：：对象处于非激发状态，超时\n");
-    });
-}
-
-StopOutcome WorkerThread::EndThread(uint32_t boundMs, void (*report)(StopOutcome)) {
-    if (!thread_.joinable()) return StopOutcome::NotRunning;
-    exitEvent_.Set();
-    const StopOutcome outcome = finished_->Wait(boundMs) ? StopOutcome::Ended : StopOutcome::TimedOut;
-    // Reported before the join, so that a thread that never ends is still named.
-    report(outcome);
-    thread_.join();
-    finished_.reset();
+    const StopOutcome outcome =
+        StopWith(boundMs, [] { DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n"); });
+    if (outcome == StopOutcome::Ended) DebugOutput::Write("线程退出：：对象处于激发状态\n");
     return outcome;
 }
 

@@ -39,12 +39,12 @@ public:
     StopOutcome Stop(uint32_t boundMs);
 
     // Stop, reporting the outcome to the debug output with the device threads'
-    // texts ("线程退出：：对象处于激发状态\n" and the time-out text) as soon as
-    // it is known: a time-out is reported while the stop still waits.
+    // texts ("线程退出：：对象处于激发状态\n" and the time-out text). The
+    // time-out is reported when the bound runs out, before the wait goes on.
     StopOutcome StopAndReport(uint32_t boundMs);
 
 private:
-    StopOutcome EndThread(uint32_t boundMs, void (*report)(StopOutcome));
+    StopOutcome StopWith(uint32_t boundMs, const std::function<void()>& onTimeout);
 
     Event exitEvent_{true};
     std::shared_ptr<Event> finished_;

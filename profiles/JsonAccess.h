@@ -35,10 +35,7 @@ public:
     }
 
     static int64_t IntMember(const Json::Value& obj, const char* name) { return ToInt(Member(obj, name)); }
-    static uint8_t U8Member(const Json::Value& obj, const char* name) { return ToU8(Member(obj, name)); }
-    static uint16_t U16Member(const Json::Value& obj, const char* name) { return ToU16(Member(obj, name)); }
     static int32_t I32Member(const Json::Value& obj, const char* name) { return ToI32(Member(obj, name)); }
-    static uint8_t BoolMember(const Json::Value& obj, const char* name) { return ToBool(Member(obj, name)) ? 1 : 0; }
     // The text of a string member; empty for anything else.
     static std::string StringMember(const Json::Value& obj, const char* name);
 

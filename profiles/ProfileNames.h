@@ -18,7 +18,6 @@ struct ProfileNames {
     static constexpr const char* kNameCharacterMessage = "message_text_35";
     static constexpr const char* kNameTakenMessage = "message_text_5";
     static constexpr const char* kNameBlankMessage = "message_text_25";
-    static constexpr const char* kLimitReachedMessage = "message_text_32";
     static constexpr const char* kListRebuiltMessage = "profile_list_rebuilt_text";
     static constexpr const char* kListUnreadableMessage = "profile_list_unreadable_text";
 

@@ -2,10 +2,6 @@
 
 #include <libudev.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "device/hid/VirtualHidBus.h"
 #include "platform/DebugOutput.h"
@@ -21,43 +17,15 @@ bool HidHotplugMonitor::Start() {
         VirtualHidBus::Instance().AddChangeEvent(&wake_);
         registered_ = true;
     }
-    if (thread_.joinable()) return true;
-
-    udev* context = udev_new();
-    udev_monitor* monitor = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
-    if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor) < 0) {
-        if (monitor) udev_monitor_unref(monitor);
-        if (context) udev_unref(context);
+    if (thread_.IsRunning()) return true;
+    if (!OpenMonitor()) {
         DebugOutput::Write("HidHotplugMonitor: no udev events, detection polls only\n");
         return false;
     }
-    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd_ < 0) {
-        udev_monitor_unref(monitor);
-        udev_unref(context);
+    if (!thread_.Start([this](short revents) { return Watch(revents); })) {
+        CloseMonitor();
         return false;
     }
-    thread_ = std::thread([this, context, monitor] {
-        pollfd fds[2] = {{stopFd_, POLLIN, 0}, {udev_monitor_get_fd(monitor), POLLIN, 0}};
-        for (;;) {
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            if (fds[0].revents != 0) break;
-            if (fds[1].revents & POLLIN) {
-                if (udev_device* device = udev_monitor_receive_device(monitor)) {
-                    udev_device_unref(device);
-                    wake_.Set();
-                }
-            } else if (fds[1].revents != 0) {
-                break;  // the monitor socket failed: leave it to the periodic poll
-            }
-        }
-        udev_monitor_unref(monitor);
-        udev_unref(context);
-    });
     return true;
 }
 
@@ -66,16 +34,37 @@ void HidHotplugMonitor::Stop() {
         VirtualHidBus::Instance().RemoveChangeEvent(&wake_);
         registered_ = false;
     }
-    if (thread_.joinable()) {
-        const uint64_t one = 1;
-        while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    thread_.Stop();
+    CloseMonitor();
+}
+
+bool HidHotplugMonitor::OpenMonitor() {
+    context_ = udev_new();
+    monitor_ = context_ ? udev_monitor_new_from_netlink(context_, "udev") : nullptr;
+    if (monitor_ && udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) >= 0 &&
+        udev_monitor_enable_receiving(monitor_) >= 0)
+        return true;
+    CloseMonitor();
+    return false;
+}
+
+void HidHotplugMonitor::CloseMonitor() {
+    if (monitor_) udev_monitor_unref(monitor_);
+    if (context_) udev_unref(context_);
+    monitor_ = nullptr;
+    context_ = nullptr;
+}
+
+std::optional<PollThread::Wait> HidHotplugMonitor::Watch(short revents) {
+    if (revents & POLLIN) {
+        if (udev_device* device = udev_monitor_receive_device(monitor_)) {
+            udev_device_unref(device);
+            wake_.Set();
         }
-        thread_.join();
+    } else if (revents != 0) {
+        return std::nullopt;  // the monitor socket failed: leave it to the periodic poll
     }
-    if (stopFd_ >= 0) {
-        ::close(stopFd_);
-        stopFd_ = -1;
-    }
+    return PollThread::Wait{udev_monitor_get_fd(monitor_), POLLIN, -1};
 }
 
 }  // namespace p905

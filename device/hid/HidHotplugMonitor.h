@@ -4,9 +4,13 @@
 // missed event only delays it.
 #pragma once
 
-#include <thread>
+#include <optional>
 
 #include "platform/Event.h"
+#include "platform/PollThread.h"
+
+struct udev;
+struct udev_monitor;
 
 namespace p905 {
 
@@ -22,13 +26,19 @@ public:
     // as in some containers).
     bool Start();
     void Stop();
-    bool WatchesUdev() const { return thread_.joinable(); }
+    bool WatchesUdev() const { return thread_.IsRunning(); }
 
 private:
+    bool OpenMonitor();
+    void CloseMonitor();
+    // One turn of the watching thread: passes an event on, waits for the next.
+    std::optional<PollThread::Wait> Watch(short revents);
+
     Event& wake_;
     bool registered_ = false;
-    int stopFd_ = -1;
-    std::thread thread_;
+    udev* context_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    PollThread thread_;
 };
 
 }  // namespace p905

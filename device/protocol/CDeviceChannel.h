@@ -53,13 +53,20 @@ public:
     uint16_t BlockSize() const { return blockSize_; }
 
     bool IsConnected() const { return connected_; }
-    void SetConnected(bool on) { connected_ = on; }
+    void SetConnected(bool on) {
+        if (connected_.exchange(on) != on) SignalFlagChange();
+    }
     bool IsBusy() const { return busy_; }
     void SetBusy(bool on) { busy_ = on; }
     bool IsSuspended() const { return suspended_; }
     void SetSuspended(bool on) { suspended_ = on; }
     bool IsLightPaused() const { return lightPaused_; }
-    void SetLightPaused(bool on) { lightPaused_ = on; }
+    void SetLightPaused(bool on) {
+        if (lightPaused_.exchange(on) != on) SignalFlagChange();
+    }
+    // Set whenever the connected or the light-pause flag changes, so that a
+    // thread sleeping until they change wakes (the device page's light thread).
+    void SetFlagChangeEvent(Event* event) { flagChange_ = event; }
 
     CHidDevice& CableInterface() { return cable_; }
     CHidDevice& DongleInterface() { return dongle_; }
@@ -116,11 +123,15 @@ private:
     int32_t ExchangeUnder(PacketLock lock, bool stream, const uint8_t* request, uint8_t* reply);
     static int32_t JudgeStatus(const uint8_t* reply);
     uint32_t TimeoutMs() const { return dongleMode_ ? kDongleTimeoutMs : kCableTimeoutMs; }
+    void SignalFlagChange() {
+        if (Event* event = flagChange_.load()) event->Set();
+    }
 
     std::atomic<uint16_t> blockSize_{kMaxBlockSize};
     std::atomic<bool> busy_{false};
     std::atomic<bool> connected_{false};
     std::atomic<bool> lightPaused_{false};
+    std::atomic<Event*> flagChange_{nullptr};
     CHidDevice cable_;
     CHidDevice dongle_;
     CriticalSection ioLock_;

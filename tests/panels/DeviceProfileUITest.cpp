@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(DeviceProfileUITest, LoadFillsItsOwnComboAndShowsTheTabsOfTheKind) {
-    selector_->SetDeviceKind(7);
+    selector_->SetDeviceKind(kKindHeadset);
     selector_->LoadProfileList();
     CComboUI* combo = Combo();
     ASSERT_EQ(combo->GetCount(), 1);
@@ -108,7 +108,7 @@ TEST_F(DeviceProfileUITest, LoadFillsItsOwnComboAndShowsTheTabsOfTheKind) {
 }
 
 TEST_F(DeviceProfileUITest, SelectionNotifiesOnlyWhenAsked) {
-    selector_->SetDeviceKind(2);
+    selector_->SetDeviceKind(kKindMouseCable);
     selector_->LoadProfileList();
     ASSERT_FALSE(selector_->NewProfile());
     ASSERT_FALSE(selector_->NewProfile());

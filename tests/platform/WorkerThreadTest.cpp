@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace p905 {
@@ -30,17 +31,19 @@ TEST(WorkerThreadTest, SlowThreadIsReportedAsTimedOutAndStillJoined) {
         release.Wait(kInfinite);  // ignores its exit event on purpose
         finished = true;
     }));
-    // Released only once the stop has reported its 20 ms bound as run out.
     DebugOutput::Capture capture;
-    bool reportedWhileWaiting = false;
+    // Released only once the time-out has been reported: the report comes
+    // while the thread still runs, and the stop then waits on.
     std::thread releaser([&] {
-        reportedWhileWaiting = capture.WaitFor("线程退出：：对象处于非激发状态，超时", 60000);
+        const bool reported = capture.WaitFor("线程退出：：对象处于非激发状态，超时", 10000);
+        EXPECT_TRUE(reported);
+        EXPECT_FALSE(finished.load());
         release.Set();
     });
     EXPECT_EQ(worker.StopAndReport(20), StopOutcome::TimedOut);
     EXPECT_TRUE(finished.load()) << "the stop waits on until the thread has really ended";
+    EXPECT_FALSE(capture.Contains("线程退出：：对象处于激发状态\n"));
     releaser.join();
-    EXPECT_TRUE(reportedWhileWaiting) << "a thread that does not end is reported while the stop waits for it";
 }
 
 TEST(WorkerThreadTest, CanBeStartedAgainAfterAStop) {

@@ -41,7 +41,7 @@ protected:
         defaultPath_ = folder_.File("Default.Json");
         test::WriteProfileFile(defaultPath_, kDefaultDevice);
         model_.SetSelector(&combo_);
-        model_.SetDeviceKind(2);
+        model_.SetDeviceKind(kKindMouseCable);
         model_.SetFolders(userFolder_, defaultPath_);
     }
 
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ProfileOperationTest, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileListTest, HeadsetResetKeepsTheUserCurves) {
-    model_.SetDeviceKind(7);
+    model_.SetDeviceKind(kKindHeadset);
     Start({"Music"});
     const std::string path = userFolder_ + UuidAt(0) + ".Json";
     Json::Value file = JsonDocument::LoadJsonDocument(path);

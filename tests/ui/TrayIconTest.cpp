@@ -12,6 +12,7 @@
 #include "platform/DesktopBus.h"
 #include "platform/Event.h"
 #include "support/PrivateBusDaemon.h"
+#include "support/RunUntil.h"
 #include "ui/core/UIMessages.h"
 #include "ui/window/CStatusNotifierItem.h"
 #include "ui/window/CTrayIcon.h"
@@ -27,22 +28,6 @@ struct Owner : IMessageTarget {
         return 0;
     }
 };
-
-// Runs the window's queue until the condition holds or the bound passes.
-bool RunUntil(const std::function<bool()>& condition, int boundMs = 10000) {
-    struct Bound : IMessageTarget {
-        bool expired = false;
-        LResult HandleMessage(uint32_t msg, WParam, LParam) override {
-            if (msg == WM_TIMER) expired = true;
-            return 0;
-        }
-    } bound;
-    WindowHandle timerWindow = CreateWindowHandle(&bound);
-    SetTimer(timerWindow, 1, static_cast<uint32_t>(boundMs));
-    RunNestedLoop([&] { return condition() || bound.expired; });
-    DestroyWindowHandle(timerWindow);
-    return condition();
-}
 
 class FakeBackend : public ITrayBackend {
 public:
@@ -181,7 +166,7 @@ TEST(StatusNotifierItemTest, AppearsOnTheSessionBusAndTurnsCallsIntoClicks) {
             << method;
         sd_bus_error_free(&error);
     }
-    ASSERT_TRUE(RunUntil([&] { return owner.clicks.size() >= 2; }));
+    ASSERT_TRUE(test::RunUntil([&] { return owner.clicks.size() >= 2; }));
     EXPECT_EQ(owner.clicks[0].second, static_cast<LParam>(WM_LBUTTONUP));
     EXPECT_EQ(owner.clicks[1].second, static_cast<LParam>(WM_RBUTTONUP));
     tray.DeleteTrayIcon();

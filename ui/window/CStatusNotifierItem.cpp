@@ -1,14 +1,10 @@
 #include "ui/window/CStatusNotifierItem.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <vector>
 
 #include "platform/BusConnection.h"
@@ -69,12 +65,6 @@ std::vector<uint8_t> ProgramIconPixmap() {
     return pixels;
 }
 
-uint64_t NowUsec() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
-
 }  // namespace
 
 struct SniCallbacks {
@@ -88,145 +78,91 @@ struct SniCallbacks {
                            sd_bus_message* reply, void* userdata, sd_bus_error* error);
 };
 
+namespace {
+
+const sd_bus_vtable kItemVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("Category", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("Id", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("Title", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+    SD_BUS_PROPERTY("Status", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+    SD_BUS_PROPERTY("WindowId", "i", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("IconName", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+    SD_BUS_PROPERTY("IconPixmap", "a(iiay)", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", &SniCallbacks::GetProperty, 0,
+                    SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
+    SD_BUS_PROPERTY("ItemIsMenu", "b", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_METHOD("Activate", "ii", "", &SniCallbacks::OnActivate, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("SecondaryActivate", "ii", "", &SniCallbacks::OnSecondaryActivate, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("ContextMenu", "ii", "", &SniCallbacks::OnContextMenu, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Scroll", "is", "", &SniCallbacks::OnScroll, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_SIGNAL("NewTitle", "", 0),
+    SD_BUS_SIGNAL("NewIcon", "", 0),
+    SD_BUS_SIGNAL("NewToolTip", "", 0),
+    SD_BUS_SIGNAL("NewStatus", "s", 0),
+    SD_BUS_VTABLE_END};
+
+}  // namespace
+
 CStatusNotifierItem::CStatusNotifierItem(ITrayEvents& events) : m_events(events) {
     m_busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++g_itemCounter);
-    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_state.visible = false;
     m_published.visible = false;
-    m_thread = std::thread([this] { Run(); });
+    m_connection.Start(
+        std::string(), [this](sd_bus* bus) { return SetUp(bus); },
+        [](const std::string& why) { ReportNoTrayOnce(why); });
 }
 
 CStatusNotifierItem::~CStatusNotifierItem() {
-    m_stop = true;
-    Wake();
-    if (m_thread.joinable()) m_thread.join();
-    if (m_wakeFd >= 0) close(m_wakeFd);
-}
-
-void CStatusNotifierItem::Wake() {
-    if (m_wakeFd < 0) return;
-    uint64_t one = 1;
-    ssize_t written = write(m_wakeFd, &one, sizeof(one));
-    (void)written;  // a full counter already wakes the thread
+    m_connection.Close([this](sd_bus* bus) {
+        if (bus != nullptr) sd_bus_release_name(bus, m_busName.c_str());
+    });
 }
 
 void CStatusNotifierItem::Update(const TrayState& state) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_state = state;
-        m_dirty = true;
     }
-    Wake();
+    m_connection.Post([this](sd_bus* bus) { Publish(bus); });
 }
 
-void CStatusNotifierItem::Run() {
-    static const sd_bus_vtable kVtable[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_PROPERTY("Category", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-        SD_BUS_PROPERTY("Id", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-        SD_BUS_PROPERTY("Title", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
-        SD_BUS_PROPERTY("Status", "s", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
-        SD_BUS_PROPERTY("WindowId", "i", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-        SD_BUS_PROPERTY("IconName", "s", &SniCallbacks::GetProperty, 0,
-                        SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
-        SD_BUS_PROPERTY("IconPixmap", "a(iiay)", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-        SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", &SniCallbacks::GetProperty, 0,
-                        SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION),
-        SD_BUS_PROPERTY("ItemIsMenu", "b", &SniCallbacks::GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-        SD_BUS_METHOD("Activate", "ii", "", &SniCallbacks::OnActivate, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("SecondaryActivate", "ii", "", &SniCallbacks::OnSecondaryActivate,
-                      SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("ContextMenu", "ii", "", &SniCallbacks::OnContextMenu, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("Scroll", "is", "", &SniCallbacks::OnScroll, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_SIGNAL("NewTitle", "", 0),
-        SD_BUS_SIGNAL("NewIcon", "", 0),
-        SD_BUS_SIGNAL("NewToolTip", "", 0),
-        SD_BUS_SIGNAL("NewStatus", "s", 0),
-        SD_BUS_VTABLE_END};
-
-    std::string why;
-    m_bus = BusConnection::Open(
-        std::string(),
-        [&](sd_bus* bus) {
-            return sd_bus_add_object_vtable(bus, nullptr, kObjectPath, kInterface, kVtable, this) >= 0 &&
-                   sd_bus_request_name(bus, m_busName.c_str(), 0) >= 0 &&
-                   sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged,
-                                       this) >= 0;
-        },
-        &why);
-    if (m_bus == nullptr) ReportNoTrayOnce(why);
-
-    while (!m_stop) {
-        if (m_bus != nullptr) {
-            TrayState wanted;
-            bool dirty;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                wanted = m_state;
-                dirty = m_dirty;
-                m_dirty = false;
-            }
-            if (dirty) {
-                bool firstShow = !m_published.visible && wanted.visible && !m_registered;
-                TrayState before = m_published;
-                m_published = wanted;
-                EmitChanges(before, wanted);
-                if (firstShow) RegisterWithWatcher();
-            }
-            int processed = sd_bus_process(m_bus, nullptr);
-            if (processed > 0) continue;
-            if (processed < 0) {
-                ReportNoTrayOnce("the session bus connection ended");
-                sd_bus_flush_close_unref(m_bus);
-                m_bus = nullptr;
-                continue;
-            }
-        }
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {-1, 0, 0}};
-        int count = 1;
-        int timeoutMs = -1;
-        if (m_bus != nullptr) {
-            fds[1].fd = sd_bus_get_fd(m_bus);
-            fds[1].events = static_cast<short>(sd_bus_get_events(m_bus));
-            count = 2;
-            uint64_t until = 0;
-            if (sd_bus_get_timeout(m_bus, &until) >= 0 && until != UINT64_MAX) {
-                uint64_t now = NowUsec();
-                timeoutMs = until <= now ? 0 : static_cast<int>(std::min<uint64_t>((until - now + 999) / 1000, INT_MAX));
-            }
-        }
-        int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
-        if (ready < 0 && errno != EINTR) break;
-        if ((fds[0].revents & POLLIN) != 0) {
-            uint64_t value = 0;
-            ssize_t got = read(m_wakeFd, &value, sizeof(value));
-            (void)got;
-        }
-    }
-    if (m_bus != nullptr) {
-        sd_bus_release_name(m_bus, m_busName.c_str());
-        sd_bus_flush_close_unref(m_bus);
-        m_bus = nullptr;
-    }
+bool CStatusNotifierItem::SetUp(sd_bus* bus) {
+    return sd_bus_add_object_vtable(bus, nullptr, kObjectPath, kInterface, kItemVtable, this) >= 0 &&
+           sd_bus_request_name(bus, m_busName.c_str(), 0) >= 0 &&
+           sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "NameOwnerChanged", &SniCallbacks::OnNameOwnerChanged, this) >= 0;
 }
 
-void CStatusNotifierItem::RegisterWithWatcher() {
-    if (m_bus == nullptr) return;
-    int r = sd_bus_call_method_async(m_bus, nullptr, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+void CStatusNotifierItem::Publish(sd_bus* bus) {
+    if (bus == nullptr) return;
+    TrayState wanted;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        wanted = m_state;
+    }
+    const bool firstShow = !m_published.visible && wanted.visible && !m_registered;
+    const TrayState before = m_published;
+    m_published = wanted;
+    EmitChanges(bus, before, wanted);
+    if (firstShow) RegisterWithWatcher(bus);
+}
+
+void CStatusNotifierItem::RegisterWithWatcher(sd_bus* bus) {
+    int r = sd_bus_call_method_async(bus, nullptr, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
                                      "RegisterStatusNotifierItem", &SniCallbacks::OnRegisterReply, this, "s",
                                      m_busName.c_str());
     if (r < 0) ReportNoTrayOnce("cannot call the StatusNotifierWatcher");
 }
 
-void CStatusNotifierItem::EmitChanges(const TrayState& before, const TrayState& after) {
+void CStatusNotifierItem::EmitChanges(sd_bus* bus, const TrayState& before, const TrayState& after) {
     if (before.toolTip != after.toolTip) {
-        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewToolTip", "");
-        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewTitle", "");
+        sd_bus_emit_signal(bus, kObjectPath, kInterface, "NewToolTip", "");
+        sd_bus_emit_signal(bus, kObjectPath, kInterface, "NewTitle", "");
     }
-    if (before.iconName != after.iconName) sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewIcon", "");
+    if (before.iconName != after.iconName) sd_bus_emit_signal(bus, kObjectPath, kInterface, "NewIcon", "");
     if (before.visible != after.visible) {
-        sd_bus_emit_signal(m_bus, kObjectPath, kInterface, "NewStatus", "s", after.visible ? "Active" : "Passive");
+        sd_bus_emit_signal(bus, kObjectPath, kInterface, "NewStatus", "s", after.visible ? "Active" : "Passive");
     }
 }
 
@@ -250,7 +186,7 @@ int SniCallbacks::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd
     if (std::string(name) != CStatusNotifierItem::kWatcherName) return 0;
     if (newOwner != nullptr && *newOwner != '\0') {
         // A (new) watcher: tell it about the item if it is to show.
-        if (self->m_published.visible) self->RegisterWithWatcher();
+        if (self->m_published.visible) self->RegisterWithWatcher(sd_bus_message_get_bus(message));
     } else {
         self->m_registered = false;
     }

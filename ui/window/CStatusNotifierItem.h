@@ -1,20 +1,18 @@
 // The tray icon on a freedesktop desktop: an org.kde.StatusNotifierItem
 // object on the user's session bus, registered with the
 // StatusNotifierWatcher (again whenever a watcher appears). Activate is a
-// left click, ContextMenu a right click. All bus work runs on one thread of
-// its own, stopped and joined with the object. Without a session bus or a
-// watcher the program carries on without an icon, and says so once on the
-// debug output.
+// left click, ContextMenu a right click. The item has a connection of its own
+// (platform BusConnection), whose thread does all bus work and is stopped
+// and joined with the object. Without a session bus or a watcher the program
+// carries on without an icon, and says so once on the debug output.
 #pragma once
 
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "platform/BusConnection.h"
 #include "ui/window/ITrayBackend.h"
-
-struct sd_bus;
 
 namespace p905 {
 
@@ -37,10 +35,12 @@ public:
     bool IsRegistered() const { return m_registered.load(); }
 
 private:
-    void Run();
-    void Wake();
-    void RegisterWithWatcher();
-    void EmitChanges(const TrayState& before, const TrayState& after);
+    // On the connection's thread: the object, its name and the watcher match.
+    bool SetUp(sd_bus* bus);
+    // On the connection's thread: tells the bus what should show now.
+    void Publish(sd_bus* bus);
+    void RegisterWithWatcher(sd_bus* bus);
+    void EmitChanges(sd_bus* bus, const TrayState& before, const TrayState& after);
 
     // The bus callbacks (in the source file, where the bus types are known).
     friend struct SniCallbacks;
@@ -49,13 +49,9 @@ private:
     std::string m_busName;
     mutable std::mutex m_lock;
     TrayState m_state;          // what should show (written by the owner)
-    TrayState m_published;      // what the bus was told (bus thread only)
-    bool m_dirty = false;
+    TrayState m_published;      // what the bus was told (connection thread only)
     std::atomic<bool> m_registered{false};
-    std::atomic<bool> m_stop{false};
-    int m_wakeFd = -1;
-    sd_bus* m_bus = nullptr;    // bus thread only
-    std::thread m_thread;
+    BusConnection m_connection;
 };
 
 }  // namespace p905

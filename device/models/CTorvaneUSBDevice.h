@@ -1,0 +1,298 @@
+// The page and model of one supported product: a container that the skin
+// fills with the device picture and the configuration panels, and the owner
+// of the product's command channel, its two event interfaces, its light
+// thread and device-sync threads, and its copy of the device's configuration.
+// One object lives per product for the whole run, through unplugging and
+// switches between cable and receiver. The mouse, keyboard, mouse-pad and
+// headset pages derive from it and override the device-specific operations;
+// the virtual operations below keep their fixed order.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "device/hid/CHidDevice.h"
+#include "device/hid/SupportedDeviceTable.h"
+#include "device/models/LightEffectEngine.h"
+#include "device/protocol/CDeviceChannel.h"
+#include "device/protocol/DeviceInfoBlock.h"
+#include "platform/CriticalSection.h"
+#include "platform/Event.h"
+#include "platform/WindowMessages.h"
+#include "platform/WorkerThread.h"
+#include "profiles/ProfileRecords.h"
+#include "ui/core/CNotifyPump.h"
+#include "ui/layout/CHorizontalLayoutUI.h"
+
+namespace p905 {
+
+class IDeviceLightSpot;
+class CTabLayoutUI;
+
+class CTorvaneUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, private IMessageTarget {
+public:
+    // Messages to the main window.
+    static constexpr uint32_t UWM_SETTINGS_REREAD = 0xD00;  // no effect there
+    static constexpr uint32_t UWM_STATUS_POLLED = 0xD01;    // no effect there
+    static constexpr uint32_t UWM_START_UPDATE = 0xD04;     // product ID, firmware version
+    static constexpr uint32_t UWM_DEVICE_LINK_STATE = 0xD05;  // 1 configuration read, 0 memory not set up
+
+    // Notification codes of the event interfaces (report bytes 1-2, little-endian).
+    static constexpr uint16_t kSyncReloadSettings = 0x0401;
+    static constexpr uint16_t kSyncKeyPressed = 0x0403;
+    static constexpr uint8_t kSyncProfile = 0x10;          // high byte; low four bits: profile
+    static constexpr uint8_t kSyncProfileAndStage = 0x11;  // and bits 4-7: DPI stage
+
+    // The device list entry's timer that calls ReloadSettings.
+    static constexpr uintptr_t kReloadTimerId = 1002;
+    static constexpr uint32_t kReloadDelayMs = 50;
+
+    static constexpr uint32_t kLightStopBoundMs = 1000;
+    static constexpr uint32_t kSyncStopBoundMs = 500;
+    static constexpr size_t kKeyBlockSize = 512;
+    static constexpr int kDefaultKeyButtonCount = static_cast<int>(LightEffectEngine::kKeyCount);
+    static constexpr uint8_t kReactiveMode = 7;
+    static constexpr uint8_t kNoLed = 255;
+
+    CTorvaneUSBDevice();
+    ~CTorvaneUSBDevice() override;  // stops every thread first
+
+    // Stops the light thread and both sync threads. A derived page calls it
+    // first thing in its destructor, since the threads call its overrides.
+    void StopThreads();
+
+    std::string GetClass() const override { return "TorvaneUSBDevice"; }
+    void* GetInterface(std::string_view name) override;
+    void SetVisible(bool visible = true) override;
+    void SetInternVisible(bool visible = true) override;
+
+    // ---- The page's own operations, in their fixed order. ----
+    // Finds "SelectPanel" and takes its "DeviceKeyButton" children into the
+    // key-button and LED-button tables ("key_" n, "light_" n).
+    virtual void BindKeyButtons();
+    virtual void LoadLightInfo() {}
+    // The effect steps, on the page's LED list with its light info.
+    virtual void StepBreathing();
+    virtual void StepBreathingFixed();
+    virtual void StepStatic();
+    virtual void StepSpectrum();
+    virtual void StepBlink();
+    virtual void StepBlinkFixed();
+    virtual void StepOff();
+    // Copies the LED list onto the visible LED buttons when it changed since
+    // the last push and the page is shown; true when it painted.
+    virtual bool PushLedFrame();
+    // Entry i of the LED list as red | green << 8 | blue << 16 | intensity << 24;
+    // out of range: ignored / 0.
+    virtual void SetLedColour(int index, uint32_t colour);
+    virtual uint32_t GetLedColour(int index);
+    virtual void Connect() {}
+    virtual void ReloadSettings() {}
+    virtual void SpareOperation1() {}  // the entry's timer 1003
+    virtual void SpareOperation2() {}  // the entry's timer 1004
+    virtual void PollStatus() {}
+    virtual bool CheckLink() { return true; }
+    virtual void LoadProfile() {}
+    virtual void RefreshPanels() {}
+    virtual void ReloadMacrosInKeys() {}
+    virtual void LoadDefaultProfile() {}
+    // The macro indices the key list uses, in order of first use.
+    virtual std::vector<int> GetUsedMacros() { return {}; }
+    virtual int32_t WriteKeys(std::span<const KeyAssignmentRecord> keys, int bank);
+    virtual int32_t WriteCurrentKeys(int bank);
+    virtual int32_t WriteMacros(std::span<const int> usedMacros);
+    virtual int32_t ApplySettings(int offset, int length);
+    virtual void LoadConfigFiles() {}
+    // The key-index map: for each picture LED the device's LED index, kNoLed for none.
+    virtual void SetKeyMap(std::span<const uint8_t> map);
+    virtual void StepPressFade(int key, int mode);
+    virtual void MarkPressedKeys();
+    virtual void RotateMarks(bool left);
+    virtual void ClearPressMarks();
+    virtual void SetFunctionTab(int tab);
+    virtual int GetFunctionTab() const { return functionTab_; }
+    virtual void SetProfilePaths() {}
+    virtual std::string GetProfileName() { return {}; }
+    virtual void StoreProfile() {}
+    virtual void SetLightSetIndex(int index) { lightSetIndex_ = index; }
+    virtual int GetLightSetIndex() const { return lightSetIndex_; }
+    virtual void SetLightInfo(const LightInfoRecord& info);
+    virtual void SetAudioLightRecord(const AudioLightRecord& record);
+    virtual AudioLightRecord GetAudioLightRecord(bool takeButtonColour);
+    virtual void SetSelectedKey(int key) { selectedKey_ = key; }
+    virtual void SetAudioSpectrum(std::span<const int32_t> /*levels*/) {}
+    virtual void SetAudioValues(std::span<const int32_t> /*values*/) {}
+
+    // ---- Main-window operations. ----
+    void BindIdentity(const SupportedDeviceRow& row);
+    // Stores the flag; on a keyboard by cable, switching it on hands the
+    // lighting to the host (HostLightControl).
+    void SetHostLightControl(bool on);
+    void SetLightPreview(bool on) { lightPreview_ = on; }
+    // Whether the main window is on screen (shown by default). The picture is
+    // shown while the window is and the page is visible in it.
+    void SetWindowShown(bool shown);
+    bool IsPictureShown() const { return pictureShown_; }
+    bool IsLightPreview() const { return lightPreview_; }
+    // Kinds 6 and 9 (through the receiver) act on the receiver's event
+    // interface, every other kind on the cable's. Attach opens the interface
+    // and starts its device-sync thread; false when it cannot be opened.
+    bool AttachEventInterface(const std::string& path, int kind);
+    bool ReattachEventInterface(const std::string& path, int kind);
+    void DetachEventInterface(int kind);
+    bool HasEventInterface() const;
+    bool IsEventInterfaceOpen(int kind) const;
+    bool IsSyncThreadRunning(int kind) const;
+
+    // ---- Light thread (started by the derived pages once connected). ----
+    bool StartLightThread();
+    StopOutcome StopLightThread();
+    bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+
+    // ---- What the page holds. ----
+    CDeviceChannel& Channel() { return channel_; }
+    const SupportedDeviceRow& Identity() const { return identity_; }
+    uint8_t DeviceKind() const { return kind_; }
+    uint8_t Role() const { return role_; }
+    bool IsDongleMode() const { return channel_.IsDongleMode(); }
+    DeviceInfoBlock& InfoBlock() { return infoBlock_; }
+    std::array<uint8_t, kKeyBlockSize>& KeyBlock() { return keyBlock_; }
+    LightInfoRecord LightInfo() const;
+    LightSettings CurrentLightSettings() const;
+    size_t LedCount() const;
+    std::vector<LedColour> LedColours() const;
+    const std::vector<uint8_t>& LedMap() const { return ledMap_; }
+    CControlUI* KeyButton(int number) const;
+    CControlUI* LedButton(int number) const;
+    int SelectedKey() const { return selectedKey_; }
+    bool IsHostLightControl() const { return hostLightControl_; }
+    void SetModelFolder(const std::string& name) { modelFolder_ = name; }
+    const std::string& ModelFolder() const { return modelFolder_; }
+    void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
+    WindowHandle MainWindow() const { return mainWindow_; }
+    // The device list entry whose timers the page arms (its reload timer).
+    void SetDeviceEntry(CControlUI* entry) { deviceEntry_ = entry; }
+    // The device's active profile and DPI stage, as its last notification told.
+    int ActiveProfile() const { return activeProfile_; }
+    int ActiveDpiStage() const { return activeDpiStage_; }
+
+    // Wake-ups of the page's threads since construction (measurements).
+    uint64_t LightThreadWakeups() const { return lightWakeups_; }
+    uint64_t SyncThreadWakeups() const { return syncWakeups_; }
+
+protected:
+    void SetDeviceKind(uint8_t kind) { kind_ = kind; }
+    // The picture's sizes: key buttons and LEDs (the LED list follows).
+    void SetKeyButtonCount(int count);
+    void SetLedCount(size_t count);
+
+    // The light thread's schedule and dispatch. The base table: 0 static,
+    // 1 breathing, 3 spectrum, 5 fixed breathing, 6 blink, 8 fixed blink,
+    // 10 off, and 2, 4, 7 the derived page's own steps, all at the step
+    // period of the speed; any other mode runs the default step at its own
+    // period. A period of 0 means nothing to step: the thread sleeps until
+    // the light info, the connection or the pause flag changes.
+    virtual uint32_t LightStepPeriodMs(const LightSettings& settings) const;
+    virtual void RunLightStep(const LightSettings& settings);
+    virtual void StepOwnEffect(uint8_t /*mode*/) {}
+    virtual void StepDefault() {}
+    virtual uint32_t DefaultStepPeriodMs() const { return 0; }
+    // Whether the effect must be stepped at all: the base animates only its
+    // picture, so only while that is shown. A page whose steps also feed the
+    // device (a host-driven stream) keeps them going.
+    virtual bool NeedsLightSteps() const { return pictureShown_; }
+    // Wakes the light thread to look at its schedule again.
+    void WakeLightThread() { lightWake_.Set(); }
+
+    // The main-window messages.
+    void NotifySettingsReread();
+    void NotifyStatusPolled();
+    void NotifyStartUpdate(uint16_t productId, uint16_t firmwareVersion);
+    void NotifyLinkState(bool configurationRead);
+
+    // One notification from an event interface (a device-sync thread).
+    virtual void HandleSyncNotification(uint16_t code, bool fromCable);
+
+    // The two light-data locks: the area list and the LED list (with the
+    // effect engine and the light info).
+    CriticalSection& AreaListLock() { return areaListLock_; }
+    CriticalSection& LedListLock() { return ledListLock_; }
+    // Under LedListLock.
+    LightEffectEngine& Engine() { return engine_; }
+
+    // A control of the page's own subtree by name (ignoring case), or null.
+    CControlUI* FindPageControl(std::string_view name);
+
+private:
+    struct EventInterface {
+        CHidDevice device;
+        CriticalSection lock;
+        std::atomic<bool> open{false};
+        WorkerThread syncThread;
+        bool cable = true;
+    };
+
+    static constexpr uint32_t kRefreshPanelsMessage = WM_USER + 1;
+
+    LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
+    EventInterface& EventInterfaceOf(int kind);
+    const EventInterface& EventInterfaceOf(int kind) const;
+    void LightThreadBody(p905::Event& exitEvent);
+    void SyncThreadBody(EventInterface& events, p905::Event& exitEvent);
+    void StopSyncThread(EventInterface& events);
+    void ArmReloadTimer();
+    void PostToMainWindow(uint32_t msg, WParam wParam, LParam lParam);
+    void SelectTab(std::string_view name, int page);
+    void UpdatePictureShown();
+    template <typename Step>
+    void RunEngineStep(Step step);
+
+    CDeviceChannel channel_;
+    std::array<EventInterface, 2> events_;  // cable, receiver
+    SupportedDeviceRow identity_;
+    uint8_t kind_ = 0;
+    uint8_t role_ = kRoleCommand;
+    DeviceInfoBlock infoBlock_;
+    std::array<uint8_t, kKeyBlockSize> keyBlock_{};
+
+    mutable CriticalSection areaListLock_;
+    mutable CriticalSection ledListLock_;
+    LightInfoRecord lightInfo_;   // under ledListLock_
+    LightEffectEngine engine_;    // under ledListLock_
+    uint64_t pushedFrame_ = ~uint64_t{0};
+    std::vector<uint8_t> ledMap_;
+    AudioLightRecord audioLight_;
+
+    struct LedSpot {
+        CControlUI* control = nullptr;
+        IDeviceLightSpot* spot = nullptr;
+    };
+    std::vector<CControlUI*> keyButtons_;
+    std::vector<LedSpot> ledButtons_;
+    int keyButtonCount_ = kDefaultKeyButtonCount;
+
+    std::atomic<bool> hostLightControl_{false};
+    std::atomic<bool> lightPreview_{false};
+    bool windowShown_ = true;
+    std::atomic<bool> pictureShown_{true};
+    int functionTab_ = 0;
+    int lightSetIndex_ = 0;
+    int selectedKey_ = -1;
+    std::string modelFolder_;
+    WindowHandle mainWindow_ = 0;
+    std::atomic<CControlUI*> deviceEntry_{nullptr};
+    std::atomic<int> activeProfile_{0};
+    std::atomic<int> activeDpiStage_{0};
+
+    WindowHandle ownWindow_ = 0;  // carries work from the device threads to the UI thread
+    p905::Event lightWake_{false};
+    WorkerThread lightThread_;
+    std::atomic<uint64_t> lightWakeups_{0};
+    std::atomic<uint64_t> syncWakeups_{0};
+};
+
+}  // namespace p905
