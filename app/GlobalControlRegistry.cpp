@@ -1,6 +1,16 @@
 #include "app/GlobalControlRegistry.h"
 
+#include "panels/CAudioRecordUI.h"
+#include "panels/CChartViewUI.h"
+#include "panels/CCircleProgressUI.h"
+#include "panels/CComboEditContainerElementUI.h"
+#include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
+#include "panels/CHandImgButtonUI.h"
+#include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CRedioMacroButtonUI.h"
+#include "panels/CSelectPanelUI.h"
+#include "panels/CWndUI.h"
 #include "ui/core/CControlFactory.h"
 
 namespace p905 {
@@ -10,6 +20,16 @@ namespace {
 // In registration order: a class that joins the program adds its descriptor
 // at its place in the order docs/skin.md gives.
 constexpr const ControlClass* kClasses[] = {
+    &CCircleProgressUI::kControlClass,
+    &CChartViewUI::kControlClass,
+    &CWndUI::kControlClass,
+    &CSelectPanelUI::kControlClass,
+    &CDeviceKeyButtonUI::kControlClass,
+    &CComboEditContainerElementUI::kControlClass,
+    &CHandImgButtonUI::kControlClass,
+    &CHandImgSelectButtonUI::kControlClass,
+    &CRedioMacroButtonUI::kControlClass,
+    &CAudioRecordUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };
 

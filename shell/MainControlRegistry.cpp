@@ -2,7 +2,15 @@
 
 #include <array>
 
+#include "panels/CAudioRecordUI.h"
+#include "panels/CCircleProgressUI.h"
+#include "panels/CComboEditContainerElementUI.h"
+#include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
+#include "panels/CHandImgButtonUI.h"
+#include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CRedioMacroButtonUI.h"
+#include "panels/CSelectPanelUI.h"
 #include "platform/Text.h"
 #include "ui/core/CDialogBuilder.h"
 
@@ -13,6 +21,14 @@ namespace {
 // In the order the tags are tried: a class that joins the program adds its
 // descriptor at its place in the order docs/skin.md gives.
 constexpr const ControlClass* kClasses[] = {
+    &CCircleProgressUI::kControlClass,
+    &CSelectPanelUI::kControlClass,
+    &CDeviceKeyButtonUI::kControlClass,
+    &CHandImgButtonUI::kControlClass,
+    &CAudioRecordUI::kControlClass,
+    &CHandImgSelectButtonUI::kControlClass,
+    &CRedioMacroButtonUI::kControlClass,
+    &CComboEditContainerElementUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };
 

@@ -82,7 +82,8 @@ protected:
         WriteFile(skin.File("main.xml"), R"(<Window size="800,572"><VerticalLayout name="root">
               <deviceprofile name="lower"/>
               <DEVICEPROFILE name="upper"/>
-              <circleprogress name="not_yet"/>
+              <circleprogress name="ring"/>
+              <shootcontrol name="not_yet"/>
               <DeviceProfileUI/>
               <LightSetControlUI/>
             </VerticalLayout></Window>)");
@@ -118,9 +119,14 @@ TEST_F(MainCallbackTest, NamesMatchIgnoringCase) {
     EXPECT_EQ(Find("lower")->GetClass(), "DeviceProfile");
     ASSERT_NE(Find("upper"), nullptr);
     EXPECT_EQ(Find("upper")->GetClass(), "DeviceProfile");
+    ASSERT_NE(Find("ring"), nullptr);
+    EXPECT_EQ(Find("ring")->GetClass(), "CircleProgress");
+    std::unique_ptr<CControlUI> upper(window.CreateControl("CIRCLEPROGRESS"));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->GetClass(), "CircleProgress");
     // A reserved name whose class is not part of the program creates nothing.
     EXPECT_EQ(Find("not_yet"), nullptr);
-    EXPECT_EQ(window.CreateControl("CIRCLEPROGRESS"), nullptr);
+    EXPECT_EQ(window.CreateControl("SHOOTCONTROL"), nullptr);
 }
 
 TEST_F(MainCallbackTest, TemplatesAreBuiltWithoutTheCallback) {

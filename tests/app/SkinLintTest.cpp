@@ -158,6 +158,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
     const std::map<std::string, std::string> skinOfSource = {
         {"CMainWnd.cpp", mainWindow_.GetSkinFile()},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
+        {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
     ASSERT_FALSE(lookups.empty()) << "the scan of " << P905_SOURCE_FOLDER << " found no lookup";

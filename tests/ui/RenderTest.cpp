@@ -419,14 +419,15 @@ TEST_F(SkinTest, GalleryRendersAtBothDpisWithEveryGlyphAndImage) {
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         const int scale100 = dpi * 100 / 96;
-        CHeadlessWindowUI window(1000 * scale100 / 100, 640 * scale100 / 100);
+        CHeadlessWindowUI window(1000 * scale100 / 100, 900 * scale100 / 100);
         window.Manager().SetDPI(dpi);
         ASSERT_NE(window.Build("XML\\gallery.xml"), nullptr);
         CWindowPainter painter(window.Manager());
         painter.Paint();
         EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
-        ASSERT_EQ(painter.Size(), (CDuiSize{1000 * scale100 / 100, 640 * scale100 / 100}));
-        EXPECT_TRUE(painter.SavePng(std::string(P905_FONT_ROOT) + "/gallery-" + std::to_string(dpi) + ".png").ok());
+        ASSERT_EQ(painter.Size(), (CDuiSize{1000 * scale100 / 100, 900 * scale100 / 100}));
+        // Only the stock controls: the program's own register above this library (see panels_tests).
+        EXPECT_TRUE(painter.SavePng(std::string(P905_FONT_ROOT) + "/gallery-stock-" + std::to_string(dpi) + ".png").ok());
 
         CControlUI* apply = window.Manager().FindControl("apply_btn");
         ASSERT_NE(apply, nullptr);

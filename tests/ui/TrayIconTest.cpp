@@ -211,7 +211,7 @@ TEST(StatusNotifierItemTest, WithoutAWatcherTheProgramGoesOnAndSaysSoOnce) {
         CTrayIcon second;
         second.CreateTrayIcon(window, 107, "P905-DAL");
         // The answer of the missing watcher comes back on the items' own threads.
-        EXPECT_TRUE(capture.WaitFor("tray icon unavailable", 60000));
+        EXPECT_TRUE(capture.WaitFor("tray icon unavailable", 10000));
     }
     int lines = 0;
     for (const std::string& line : capture.Lines()) lines += line.find("tray icon unavailable") != std::string::npos;

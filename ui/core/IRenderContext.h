@@ -36,11 +36,23 @@ public:
     // A pie slice of the ellipse in the rectangle: angles in degrees,
     // clockwise from the positive x axis (90 points down).
     virtual void FillPie(const CDuiRect& rc, double startDegrees, double sweepDegrees, uint32_t argb) = 0;
+    // A band of the given thickness along the inside of the ellipse in the
+    // rectangle, from the start angle over the sweep (angles as FillPie);
+    // the middle stays untouched. A thickness of half the smaller side or
+    // more fills the whole pie.
+    virtual void FillRing(const CDuiRect& rc, int thickness, double startDegrees, double sweepDegrees,
+                          uint32_t argb) = 0;
+    // A soft light in the ellipse of the rectangle: the colour at its centre,
+    // fading to nothing at the edge.
+    virtual void FillGlow(const CDuiRect& rc, uint32_t argb) = 0;
 
     // Draws an image attribute (a file name below the skin folder or an image
     // string, see docs/skin.md) into the control's rectangle. False, with
     // nothing drawn, when the image cannot be loaded.
     virtual bool DrawImage(const CDuiRect& rcItem, std::string_view image) = 0;
+    // The same image tinted: its colours multiplied by rgb (0xRRGGBB, alpha
+    // ignored), its opacity scaled by opacity / 255.
+    virtual bool DrawImageTinted(const CDuiRect& rcItem, std::string_view image, uint32_t rgb, uint8_t opacity) = 0;
 
     // Text in the window's font `font` (-1: the default font) with the label
     // style flags (DT_CENTER, DT_VCENTER, DT_SINGLELINE, DT_END_ELLIPSIS, ...).

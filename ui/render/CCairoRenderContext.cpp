@@ -160,6 +160,104 @@ void CCairoRenderContext::FillPie(const CDuiRect& rc, double startDegrees, doubl
     cairo_fill(m_cr);
 }
 
+void CCairoRenderContext::PathEllipseArc(const CDuiRect& rc, double inset, double fromDegrees, double toDegrees,
+                                         bool forward) {
+    const double rx = rc.GetWidth() / 2.0 - inset;
+    const double ry = rc.GetHeight() / 2.0 - inset;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, rc.left + rc.GetWidth() / 2.0, rc.top + rc.GetHeight() / 2.0);
+    cairo_scale(m_cr, rx, ry);
+    const double from = fromDegrees * std::numbers::pi / 180.0;
+    const double to = toDegrees * std::numbers::pi / 180.0;
+    if (forward) cairo_arc(m_cr, 0, 0, 1, from, to);
+    else cairo_arc_negative(m_cr, 0, 0, 1, from, to);
+    cairo_restore(m_cr);
+}
+
+void CCairoRenderContext::FillRing(const CDuiRect& rc, int thickness, double startDegrees, double sweepDegrees,
+                                   uint32_t argb) {
+    if ((argb >> 24) == 0 || rc.IsEmpty() || sweepDegrees == 0 || thickness <= 0) return;
+    const double halfSide = std::min(rc.GetWidth(), rc.GetHeight()) / 2.0;
+    if (thickness >= halfSide) {
+        FillPie(rc, startDegrees, sweepDegrees, argb);
+        return;
+    }
+    const double sweep = std::clamp(sweepDegrees, -360.0, 360.0);
+    const double end = startDegrees + sweep;
+    SetColor(argb);
+    cairo_new_path(m_cr);
+    if (std::fabs(sweep) >= 360) {
+        // Two closed ellipses; the even-odd rule leaves the middle out.
+        PathEllipseArc(rc, 0, 0, 360, true);
+        cairo_close_path(m_cr);
+        cairo_new_sub_path(m_cr);
+        PathEllipseArc(rc, thickness, 0, 360, true);
+        cairo_close_path(m_cr);
+    } else {
+        PathEllipseArc(rc, 0, startDegrees, end, sweep > 0);
+        PathEllipseArc(rc, thickness, end, startDegrees, sweep < 0);
+        cairo_close_path(m_cr);
+    }
+    cairo_save(m_cr);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
+void CCairoRenderContext::FillGlow(const CDuiRect& rc, uint32_t argb) {
+    if ((argb >> 24) == 0 || rc.IsEmpty()) return;
+    const double cx = rc.left + rc.GetWidth() / 2.0;
+    const double cy = rc.top + rc.GetHeight() / 2.0;
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    const double r = Channel(argb, 16);
+    const double g = Channel(argb, 8);
+    const double b = Channel(argb, 0);
+    const double a = Channel(argb, 24);
+    // A core of the full colour, then a soft fall-off to the edge.
+    cairo_pattern_add_color_stop_rgba(pattern, 0, r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(pattern, 0.4, r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, r, g, b, 0);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, 2.0 / rc.GetWidth(), 2.0 / rc.GetHeight());
+    cairo_matrix_translate(&matrix, -cx, -cy);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_set_source(m_cr, pattern);
+    cairo_new_path(m_cr);
+    PathEllipseArc(rc, 0, 0, 360, true);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+    cairo_pattern_destroy(pattern);
+}
+
+bool CCairoRenderContext::DrawImageTinted(const CDuiRect& rcItem, std::string_view image, uint32_t rgb,
+                                          uint8_t opacity) {
+    // In a group of its own: the image, multiplied by the colour (which also
+    // covers the transparent parts), then cut back to the image's own shape.
+    // The clip first keeps the group as small as the control.
+    PushClip(rcItem);
+    cairo_push_group(m_cr);
+    const bool drawn = DrawImage(rcItem, image);
+    if (drawn) {
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, rcItem.left, rcItem.top, rcItem.GetWidth(), rcItem.GetHeight());
+        cairo_clip(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_MULTIPLY);
+        SetColor(0xFF000000u | rgb);
+        cairo_paint(m_cr);
+        cairo_restore(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_DEST_IN);
+        DrawImage(rcItem, image);
+    }
+    cairo_pattern_t* tinted = cairo_pop_group(m_cr);
+    if (drawn && opacity > 0) {
+        cairo_set_source(m_cr, tinted);
+        cairo_paint_with_alpha(m_cr, opacity / 255.0);
+    }
+    cairo_pattern_destroy(tinted);
+    PopClip();
+    return drawn;
+}
+
 bool CCairoRenderContext::DrawImage(const CDuiRect& rcItem, std::string_view imageText) {
     CImageAttribute image = CImageAttribute::Parse(imageText);
     if (image.IsEmpty()) return false;

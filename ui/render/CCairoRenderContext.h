@@ -34,7 +34,11 @@ public:
     void DrawLine(CDuiPoint from, CDuiPoint to, int width, uint32_t argb) override;
     void FillEllipse(const CDuiRect& rc, uint32_t argb) override;
     void FillPie(const CDuiRect& rc, double startDegrees, double sweepDegrees, uint32_t argb) override;
+    void FillRing(const CDuiRect& rc, int thickness, double startDegrees, double sweepDegrees,
+                  uint32_t argb) override;
+    void FillGlow(const CDuiRect& rc, uint32_t argb) override;
     bool DrawImage(const CDuiRect& rcItem, std::string_view image) override;
+    bool DrawImageTinted(const CDuiRect& rcItem, std::string_view image, uint32_t rgb, uint8_t opacity) override;
     void DrawText(const CDuiRect& rc, std::string_view utf8, uint32_t argb, int font, uint32_t style) override;
     CDuiSize MeasureText(std::string_view utf8, int font, int maxWidth, uint32_t style) override;
 
@@ -54,6 +58,8 @@ private:
     PangoLayout* CreateLayout(std::string_view utf8, int font, int width, uint32_t style);
     void PathRect(const CDuiRect& rc, CDuiSize round, double inset);
     void SetColor(uint32_t argb);
+    // An arc of the ellipse inside rc shrunk by inset on every side.
+    void PathEllipseArc(const CDuiRect& rc, double inset, double fromDegrees, double toDegrees, bool forward);
 
     cairo_t* m_cr;
     const CPaintManagerUI* m_manager;

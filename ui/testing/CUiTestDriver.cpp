@@ -49,6 +49,19 @@ bool CUiTestDriver::MouseDownUp(CDuiPoint down, CDuiPoint up) {
     return true;
 }
 
+void CUiTestDriver::Drag(CDuiPoint from, CDuiPoint to) {
+    m_manager.UpdateLayout();
+    Send(WM_MOUSEMOVE, 0, MakePointLParam(from.x, from.y));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(from.x, from.y));
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps && !(from == to); ++step) {
+        const int x = from.x + (to.x - from.x) * step / kSteps;
+        const int y = from.y + (to.y - from.y) * step / kSteps;
+        Send(WM_MOUSEMOVE, MK_LBUTTON, MakePointLParam(x, y));
+    }
+    Send(WM_LBUTTONUP, 0, MakePointLParam(to.x, to.y));
+}
+
 bool CUiTestDriver::Click(CControlUI* control) {
     CDuiPoint pt;
     if (!ClickablePoint(control, pt)) return false;

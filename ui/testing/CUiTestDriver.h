@@ -24,6 +24,10 @@ public:
     bool Click(std::string_view name);
     bool Click(CControlUI* control);
     bool DoubleClick(std::string_view name);
+    // Left button pressed at a client point, moved with the button held in a
+    // few steps to another point and released there; from == to is a click
+    // without movement. Whatever lies under the first point takes the events.
+    void Drag(CDuiPoint from, CDuiPoint to);
     bool RightClick(std::string_view name);
     // Opens the combo box and clicks its item.
     bool SelectComboItem(std::string_view comboName, int index);
