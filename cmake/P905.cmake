@@ -23,13 +23,22 @@ function(p905_add_library target)
 endfunction()
 
 # p905_add_test(<target> SOURCES ... [DEPS ...] [PROPERTIES ...])
-# A GoogleTest executable whose tests are discovered into CTest.
+# A GoogleTest executable whose tests are discovered into CTest. The tests carry
+# the labels in P905_TEST_LABELS (set per test folder); a target labelled
+# "threads" also joins the custom target threads_tests.
 function(p905_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${P905_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set(labels ${P905_TEST_LABELS})
+  if(labels)
+    list(APPEND ARG_PROPERTIES LABELS "${labels}")
+  endif()
+  if("threads" IN_LIST labels)
+    set_property(GLOBAL APPEND PROPERTY P905_THREADS_TEST_TARGETS ${target})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
@@ -57,4 +66,8 @@ function(p905_add_fuzz_target name)
     set(corpus ${ARG_CORPUS})
   endif()
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+  # The replay runs only this project's code, built with frame pointers, so
+  # fast unwinding names every frame; whole stacks would slow it several-fold.
+  set_tests_properties(${name}_replay PROPERTIES
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
 endfunction()

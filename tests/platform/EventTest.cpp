@@ -5,6 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <latch>
+#include <mutex>
 #include <thread>
 
 namespace p905 {
@@ -36,12 +40,15 @@ TEST(EventTest, WaitTimesOutAfterRoughlyItsLimit) {
 
 TEST(EventTest, SetFromAnotherThreadWakesAnUnlimitedWait) {
     Event event(false);
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        event.Set();
+    std::latch waiting(1);
+    auto waiter = std::async(std::launch::async, [&] {
+        waiting.count_down();
+        return event.Wait(kInfinite);
     });
-    EXPECT_TRUE(event.Wait(kInfinite));
-    setter.join();
+    waiting.wait();
+    event.Set();
+    EXPECT_TRUE(waiter.get());
+    EXPECT_FALSE(event.IsSet()) << "the woken wait took the signal";
 }
 
 TEST(EventTest, WaitAnyReturnsFirstSignalledInArgumentOrder) {
@@ -65,26 +72,46 @@ TEST(EventTest, WaitAnyConsumesOnlyTheReturnedAutoResetEvent) {
 TEST(EventTest, WaitAnyTimesOutAndWakesOnLateSet) {
     Event a(false), b(false);
     EXPECT_EQ(Event::WaitAny({&a, &b}, 20), kWaitTimeout);
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        b.Set();
+    std::latch waiting(1);
+    auto waiter = std::async(std::launch::async, [&] {
+        waiting.count_down();
+        return Event::WaitAny({&a, &b}, kInfinite);
     });
-    EXPECT_EQ(Event::WaitAny({&a, &b}, 5000), 1);
-    setter.join();
+    waiting.wait();
+    b.Set();
+    EXPECT_EQ(waiter.get(), 1);
+    EXPECT_FALSE(a.IsSet());
+    EXPECT_FALSE(b.IsSet());
 }
 
+// Both waiters have reached their wait before the first signal. Had it released both,
+// the second signal would find no waiter and stay set.
 TEST(EventTest, OneAutoResetSignalReleasesExactlyOneOfTwoWaiters) {
     Event event(false);
-    std::atomic<int> released{0};
+    std::latch waiting(2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int released = 0;
     auto waiter = [&] {
-        if (event.Wait(300)) ++released;
+        waiting.count_down();
+        const bool woke = event.Wait(60000);
+        std::lock_guard lock(mutex);
+        released += woke ? 1 : 0;
+        changed.notify_all();
     };
     std::thread t1(waiter), t2(waiter);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waiting.wait();
+    event.Set();
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return released >= 1; }));
+    }
+    EXPECT_FALSE(event.IsSet()) << "the released waiter took the signal";
     event.Set();
     t1.join();
     t2.join();
-    EXPECT_EQ(released.load(), 1);
+    EXPECT_EQ(released, 2);
+    EXPECT_FALSE(event.IsSet()) << "the second signal found the other waiter still waiting";
 }
 
 // A waiter that leaves (its wait satisfied) while a Set is still waking the

@@ -18,10 +18,12 @@ TEST(DeferredQueueTest, RunsJobsByDueTimeThenPostingOrder) {
             order.push_back(n);
         };
     };
-    ASSERT_TRUE(queue.Post(40, record(3)));
+    // Posted first but due a second after the others: a loaded machine may
+    // pause this thread between posts for tens of milliseconds, not a second.
+    ASSERT_TRUE(queue.Post(1000, record(3)));
     ASSERT_TRUE(queue.Post(0, record(1)));
     ASSERT_TRUE(queue.Post(0, record(2)));
-    ASSERT_TRUE(queue.WaitIdle(5000));
+    ASSERT_TRUE(queue.WaitIdle(60000));
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }

@@ -97,23 +97,36 @@ TEST(DisplayTest, ClicksOnARealWindowRaiseTheirNotifications) {
     {
         std::ofstream out(script);
         out << "set -u\n"
+            << ": > \"" << log << "\"\n"
             // The display libraries SDL loads and unloads at run time keep a few
             // one-time allocations that the leak checker can no longer name once
-            // unloaded; every other test keeps leak checking.
-            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 150 \"" << kDemo << "\" --shot-after-click \""
+            // unloaded; every other test keeps leak checking. Without leak checks
+            // whole allocation stacks serve nothing, and with them the program
+            // was seen to hang here.
+            << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1\" timeout 150 \"" << kDemo << "\" --shot-after-click \""
             << shot << "\" > \"" << log << "\" 2>&1 &\n"
             << "pid=$!\n"
-            << "wid=$(timeout 120 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
-            << "[ -n \"$wid\" ] || { echo 'no window'; kill $pid; exit 10; }\n"
+            << "fail() { echo \"$1\"; cat \"" << log << "\"; kill $pid; exit 10; }\n"
+            // Each step waits for the program to report the previous one; only the
+            // windows' appearance is taken from the X server.
+            << "await() {\n"
+            << "  timeout \"${2:-60}\" tail --pid=$pid -n +1 -f \"" << log << "\" | grep -q -m1 -F -- \"$1\" || fail \"no '$1'\"\n"
+            << "}\n"
+            << "await ready 120\n"
+            << "wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'P905 Paint Test' | head -n 1)\n"
+            << "[ -n \"$wid\" ] || fail 'no window'\n"
             // The combo's drop-down: open it, choose its second row.
             << "xdotool mousemove --window \"$wid\" 230 115 click 1\n"
             << "drop=$(timeout 60 xdotool search --sync --onlyvisible --name 'ComboDropWnd' | head -n 1)\n"
-            << "[ -n \"$drop\" ] || { echo 'no drop-down'; }\n"
-            << "[ -z \"$drop\" ] || xdotool mousemove --window \"$drop\" 40 43 click 1\n"
+            << "[ -n \"$drop\" ] || fail 'no drop-down'\n"
+            << "xdotool mousemove --window \"$drop\" 40 43 click 1\n"
+            << "await 'notify itemselect rate_combo 1'\n"
             // Typing into the edit: keys and text input reach the focused control.
             << "xdotool mousemove --window \"$wid\" 80 165 click 1\n"
             << "xdotool type --delay 20 '1x2'\n"
+            << "await \"notify textchanged dpi_edit '1x2'\"\n"
             << "xdotool key BackSpace\n"
+            << "await \"notify textchanged dpi_edit '1x'\"\n"
             << "xdotool mousemove --window \"$wid\" 80 120\n"
             << "xdotool click 1\n"
             << "wait $pid\n"

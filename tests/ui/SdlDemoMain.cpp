@@ -1,5 +1,5 @@
 // A small program for the display tests: one skinned window with a button.
-// A click on "ok_button" prints the notification, changes the status text,
+// It prints "ready" once its window is shown and laid out. A click on "ok_button" prints the notification, changes the status text,
 // and (with --shot-after-click FILE) writes what the window shows to FILE
 // and ends the run. --screenshot FILE renders headless and ends.
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "ui/backend/CDisplaySession.h"
 #include "ui/backend/CSdlDisplay.h"
 #include "ui/core/CControlUI.h"
+#include "ui/core/UIDefines.h"
 #include "ui/window/WindowImplBase.h"
 
 namespace p905 {
@@ -43,7 +44,11 @@ public:
     std::string GetSkinFile() override { return kSkin; }
 
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == "click" && msg.pSender != nullptr && msg.pSender->GetName() == "ok_button") {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
+            // Shown and laid out: input from now on reaches the controls.
+            std::printf("ready\n");
+            std::fflush(stdout);
+        } else if (msg.sType == "click" && msg.pSender != nullptr && msg.pSender->GetName() == "ok_button") {
             std::printf("notify click ok_button\n");
             std::fflush(stdout);
             if (CControlUI* status = m_pm.FindControl("status"); status != nullptr) status->SetText("Clicked");

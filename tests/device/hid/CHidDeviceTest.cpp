@@ -371,6 +371,8 @@ TEST_F(CHidDeviceTest, UnplugWaitsForAHandlerOnAnotherThreadButNotForItsOwn) {
     });
     ASSERT_TRUE(blocked.entered.Wait(5000));
     auto unplug = std::async(std::launch::async, [&] { bus.Unplug(blocked.id); });
+    // The handler is released only once the unplug has taken the paths away.
+    EXPECT_TRUE(Eventually([&] { return bus.PathsOf(blocked.id).empty(); }));
     EXPECT_EQ(unplug.wait_for(50ms), std::future_status::timeout) << "Unplug returned while the handler runs";
     blocked.release.Set();
     ASSERT_EQ(unplug.wait_for(5s), std::future_status::ready);
