@@ -6,6 +6,7 @@
 // Register functions itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -47,5 +48,20 @@ inline void RegisterApplicationMessages() {
     UWM_WORKTOOL_MSG = RegisterWindowMessage(kWorkToolMessageText);
     UWM_AUDIO_RECORDER_MSG = RegisterWindowMessage(kAudioRecorderMessageText);
 }
+
+// The input-hook messages, in their fixed order.
+inline constexpr std::array<std::string_view, 19> kHookMessageTexts = {
+    "WM_HOOK_KEY_SINGLEKEY_MSG",       "WM_HOOK_KEY_HITKEY_MSG",          "WM_HOOK_KEY_KBMACRO_MSG",
+    "WM_HOOK_KEY_MSMACRO_MSG",         "WM_HOOK_KEY_KBMACROSINGLE_MSG",   "WM_HOOK_KEY_KBMACROPREVIOUS_MSG",
+    "WM_HOOK_KEY_KBMACROLATER_MSG",    "WM_HOOK_MOU_SINGLEKEY_MSG",       "WM_HOOK_MOU_HITKEY_MSG",
+    "WM_HOOK_MOU_KBMACRO_MSG",         "WM_HOOK_MOU_MSMACRO_MSG",         "WM_HOOK_KEY_MSMACROSINGLE_MSG",
+    "WM_HOOK_KEY_MSMACROPREVIOUS_MSG", "WM_HOOK_KEY_MSMACROLATER_MSG",    "UWM_MOUSERBUTTONDOWN_USER_MSG",
+    "UWM_MOUSELBUTTONUP_USER_MSG",     "UWM_MOUSELBUTTONDOWN_USER_MSG",   "UWM_MOUSERBUTTONUP_USER_MSG",
+    "UWM_MOUSEMOVE_USER_MSG",
+};
+
+// Game events another program sends to the main window; all four are handled alike.
+inline constexpr std::array<std::string_view, 4> kGameMessageTexts = {"Game_Start", "Game_End", "Game_Kill",
+                                                                       "Game_Death"};
 
 }  // namespace p905

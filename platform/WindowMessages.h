@@ -32,7 +32,8 @@ using LParam = std::intptr_t;
 using LResult = std::intptr_t;
 
 inline constexpr uint32_t WM_DESTROY = 0x0002, WM_CLOSE = 0x0010, WM_QUIT = 0x0012,
-                          WM_COPYDATA = 0x004A, WM_TIMER = 0x0113, WM_USER = 0x0400;
+                          WM_COPYDATA = 0x004A, WM_TIMER = 0x0113, WM_POWERBROADCAST = 0x0218,
+                          WM_USER = 0x0400;
 
 inline constexpr uint32_t kFirstRegisteredMessage = 0xC000;
 inline constexpr uint32_t kLastRegisteredMessage = 0xFFFF;

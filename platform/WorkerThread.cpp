@@ -20,10 +20,10 @@ bool WorkerThread::Start(Body body) {
 }
 
 StopOutcome WorkerThread::Stop(uint32_t boundMs) {
-    return StopWith(boundMs, {});
+    return Stop(boundMs, {});
 }
 
-StopOutcome WorkerThread::StopWith(uint32_t boundMs, const std::function<void()>& onTimeout) {
+StopOutcome WorkerThread::Stop(uint32_t boundMs, const std::function<void()>& onTimeout) {
     if (!thread_.joinable()) return StopOutcome::NotRunning;
     exitEvent_.Set();
     const bool endedInTime = finished_->Wait(boundMs);
@@ -35,7 +35,7 @@ StopOutcome WorkerThread::StopWith(uint32_t boundMs, const std::function<void()>
 
 StopOutcome WorkerThread::StopAndReport(uint32_t boundMs) {
     const StopOutcome outcome =
-        StopWith(boundMs, [] { DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n"); });
+        Stop(boundMs, [] { DebugOutput::Write("线程退出：：对象处于非激发状态，超时\n"); });
     if (outcome == StopOutcome::Ended) DebugOutput::Write("线程退出：：对象处于激发状态\n");
     return outcome;
 }

@@ -38,14 +38,16 @@ public:
     // Signals the exit event and waits up to boundMs for the body to return.
     StopOutcome Stop(uint32_t boundMs);
 
+    // Stop, calling onTimeout (on the stopping thread) as soon as the bound
+    // runs out, before the wait goes on.
+    StopOutcome Stop(uint32_t boundMs, const std::function<void()>& onTimeout);
+
     // Stop, reporting the outcome to the debug output with the device threads'
     // texts ("线程退出：：对象处于激发状态\n" and the time-out text). The
     // time-out is reported when the bound runs out, before the wait goes on.
     StopOutcome StopAndReport(uint32_t boundMs);
 
 private:
-    StopOutcome StopWith(uint32_t boundMs, const std::function<void()>& onTimeout);
-
     Event exitEvent_{true};
     std::shared_ptr<Event> finished_;
     std::thread thread_;

@@ -1,13 +1,24 @@
 #include "shell/CMainWnd.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneUSBDevice.h"
 #include "platform/AppMessages.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DesktopBus.h"
+#include "platform/Folders.h"
+#include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "profiles/JsonDocument.h"
+#include "profiles/ProfileFolders.h"
+#include "shell/GameLighting.h"
+#include "shell/LanguageConfig.h"
 #include "shell/MainControlRegistry.h"
+#include "shell/MainWndMessages.h"
+#include "shell/TrayMenuPlacement.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/core/UIMessages.h"
@@ -17,15 +28,47 @@ namespace p905 {
 
 std::atomic<WindowHandle> CMainWnd::s_mainWindow{0};
 std::atomic<bool> CMainWnd::s_deviceLinkOk{true};
+std::atomic<bool> CMainWnd::s_systemAwake{true};
+
+namespace {
+
+constexpr const char* kAudioLightFile = "AudioFile.json";
+constexpr const char* kLightControlOnText = "control_light_on_text";    // "控制灯光"
+constexpr const char* kLightControlOffText = "control_light_off_text";  // "不控制灯光"
+
+// Registered messages other programs may send; the texts must be registered
+// for the bus to hand them to this program at all.
+void RegisterExternalMessages() {
+    for (std::string_view text : kHookMessageTexts) RegisterWindowMessage(text);
+    for (std::string_view text : kGameMessageTexts) RegisterWindowMessage(text);
+}
+
+bool IsOneOf(uint32_t msg, std::span<const std::string_view> texts) {
+    if (msg < kFirstRegisteredMessage) return false;
+    return std::any_of(texts.begin(), texts.end(),
+                       [msg](std::string_view text) { return FindRegisteredWindowMessage(text) == msg; });
+}
+
+bool IsRegistered(uint32_t msg, uint32_t registered) {
+    return registered != 0 && msg == registered;
+}
+
+}  // namespace
 
 CMainWnd::CMainWnd(DesktopBus* bus) : m_bus(bus) {}
 
 CMainWnd::~CMainWnd() {
     // A window destroyed by its owner goes through OnDestroy; one that never
     // got that far still leaves nothing behind.
+    m_threads.StopAll();
+    m_power.Stop();
     m_tray.DeleteTrayIcon();
     WindowHandle self = m_hWnd;
     s_mainWindow.compare_exchange_strong(self, 0);
+}
+
+void CMainWnd::SetSlotWorker(size_t slot, ThreadSlots::Worker worker) {
+    if (slot < m_slotWorkers.size()) m_slotWorkers[slot] = std::move(worker);
 }
 
 void CMainWnd::InitWindow() {
@@ -39,12 +82,96 @@ void CMainWnd::InitWindow() {
 
     // 4. The handle, for this process's threads and for other programs.
     s_mainWindow.store(m_hWnd);
+    RegisterExternalMessages();
     if (m_bus != nullptr) m_bus->PublishWindow(m_hWnd, kClassName, kTitle, {UWM_SETTING_PROGRESS, UWM_OPEN_SETTINGS});
 
     // 5. Icon and tray icon.
     SetIcon(kIconId);
     m_tray.CreateTrayIcon(m_hWnd, kIconId, kTitle, UWM_TRAY_NOTIFY);
 }
+
+// ---- window initialisation ("windowinit") ---------------------------------
+
+void CMainWnd::OnWindowInit() {
+    if (m_initialised) return;
+    // 1. The privilege filter has no counterpart here: the session bus is the
+    //    user's own. The messages are registered in InitWindow so that the
+    //    bus passes them on.
+    // 2. Other programs learn that this one drives the lighting.
+    if (m_bus != nullptr) m_bus->BroadcastSystemMessage(UWM_LIGHT_CONTROL_NOTIFY_MSG, 1, 1);
+    SetLightControl(true, false);
+    // 3. The language.
+    DetermineLanguage();
+    // 4. The working device table, in table order.
+    m_deviceTable = std::make_unique<SupportedDeviceTable>(SupportedDeviceTable::ProductRows());
+    // 5. The mouse and keyboard entries of the device list come with device
+    //    detection, which owns the list.
+    // 6. Hidden until the detection thread's first pass shows the window.
+    ShowWindow(false, true);
+    // 7, 8. The worker slots and their threads.
+    m_threads.Create(m_hWnd);
+    StartSlotThreads();
+    // 9. The DPI policy, once the window has settled.
+    SetTimer(m_hWnd, kDpiTimer, kDpiDelayMs);
+    // 10.
+    m_initialised = true;
+    // 11.
+    LoadAudioLightData();
+    // Suspend and resume.
+    m_power.Start(m_hWnd);
+}
+
+void CMainWnd::StartSlotThreads() {
+    for (size_t slot : {kDetectionSlot, kAudioCaptureSlot, kLightSyncSlot}) {
+        if (m_slotWorkers[slot]) m_threads.Start(slot, m_slotWorkers[slot]);
+    }
+    // The detection thread shows the window after its first pass; without
+    // one there is no pass to wait for.
+    if (!m_threads.IsRunning(kDetectionSlot)) PostMessage(UWM_INSTANCE_MSG, 0, 0);
+}
+
+void CMainWnd::DetermineLanguage() {
+    const std::string config =
+        Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"), LanguageConfig::kFileName);
+    const std::vector<LanguageConfig::Record> records = LanguageConfig::Load(config);
+    const std::optional<uint32_t> stored =
+        SettingsStore().GetNumber(LanguageConfig::kSettingsKey, LanguageConfig::kSettingsValue);
+    ApplyLanguage(LanguageConfig::DetermineIndex(records, stored, LanguageConfig::DesktopLocale()), false);
+}
+
+void CMainWnd::ApplyLanguage(int index, bool remember) {
+    if (index == m_languageIndex) return;
+    m_languageIndex = index;
+    const std::string config =
+        Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"), LanguageConfig::kFileName);
+    const std::vector<LanguageConfig::Record> records = LanguageConfig::Load(config);
+    if (index < 0 || static_cast<size_t>(index) >= records.size()) return;  // the language stays as it is
+    const LanguageConfig::Record& record = records[static_cast<size_t>(index)];
+    CResourceManager& resources = CResourceManager::GetInstance();
+    resources.SetLanguage(record.name);
+    if (!resources.LoadLanguage(record.file)) DebugOutput::Write("语言文件加载失败: " + record.file);
+    resources.ReloadText();
+    if (remember && record.id >= 0) {
+        const Result written = SettingsStore().SetNumber(LanguageConfig::kSettingsKey, LanguageConfig::kSettingsValue,
+                                                         static_cast<uint32_t>(record.id));
+        if (written) DebugOutput::Write("写成功！");
+    }
+    m_pm.Invalidate();
+    if (CControlUI* root = m_pm.GetRoot(); root != nullptr) root->NeedUpdate();
+    m_pm.NeedUpdate();
+}
+
+void CMainWnd::LoadAudioLightData() {
+    const std::string user =
+        Folders::Join(Folders::Join(Folders::LocalAppDataRoot(), ProfileFolders::kProductFolder), kAudioLightFile);
+    m_audioLightData = JsonDocument::LoadJsonDocument(user);
+    if (m_audioLightData.isNull()) {
+        m_audioLightData = JsonDocument::LoadJsonDocument(
+            Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"), kAudioLightFile));
+    }
+}
+
+// ---- controls ---------------------------------------------------------------
 
 CControlUI* CMainWnd::CaptionButton(std::string_view name) const {
     for (size_t i = 0; i < kCaptionButtons.size(); ++i) {
@@ -65,7 +192,20 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     if (msg.sType != DUI_MSGTYPE_TIMER) {
         DebugOutput::Write("Notify: " + msg.sType + " " + (msg.pSender != nullptr ? msg.pSender->GetName() : ""));
     }
-    if (msg.sType == DUI_MSGTYPE_CLICK) OnClick(msg);
+    const std::string sender = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
+    if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
+        OnWindowInit();
+    } else if (msg.sType == "windowsize" && Text::EqualsIgnoreCase(sender, "root")) {
+        if (m_displayChanged) {
+            m_displayChanged = false;
+            ApplyDpiPolicy();
+        }
+    } else if (msg.sType == DUI_MSGTYPE_CLICK) {
+        OnClick(msg);
+    } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT && Text::EqualsIgnoreCase(sender, "device_profile_combo")) {
+        // A new selection within the delay starts the wait again.
+        SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
+    }
     if (msg.sType == "click_wpremove" || msg.sType == "click_wpedit") return;
     WindowImplBase::Notify(msg);
 }
@@ -83,7 +223,13 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     } else if (Text::EqualsIgnoreCase(name, "restorebtn")) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (Text::EqualsIgnoreCase(name, "control_light_status")) {
+        SetLightControl(!m_lightControl, true);
     }
+}
+
+void CMainWnd::ShowControl(std::string_view name, bool show) {
+    if (CControlUI* control = m_pm.FindControl(name); control != nullptr) control->SetVisible(show);
 }
 
 void CMainWnd::HideToTray() {
@@ -96,36 +242,253 @@ void CMainWnd::ClosePopups() {
     // here as they become part of the program.
 }
 
+// ---- messages ---------------------------------------------------------------
+
 LResult CMainWnd::HandleCustomMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
     bHandled = false;
-    if (UWM_INSTANCE_MSG != 0 && uMsg == UWM_INSTANCE_MSG) {
+    // 1. Activity: the pages animate their pictures only while it lasts.
+    if (uMsg == WM_ACTIVATE) {
+        SetActive(wParam != 0);
+    } else if (uMsg == WM_MOUSELEAVE) {
+        DebugOutput::Write("鼠标移出");
+        SetActive(false);
+    } else if (uMsg == WM_MOUSEHOVER) {
+        DebugOutput::Write("鼠标移入");
+        SetActive(true);
+    } else if (IsRegistered(uMsg, UWM_INSTANCE_MSG)) {  // 2.
         DebugOutput::Write(Text::Format("软件标示 %u，%xd%xd", static_cast<unsigned>(uMsg),
                                         static_cast<unsigned>(wParam), static_cast<unsigned>(lParam)));
         BringToFront();
-        return 0;
+    } else if (IsRegistered(uMsg, UWM_UPDATE_STATE_MSG)) {  // 3.
+        if (m_settingsWindow != 0) p905::PostMessage(m_settingsWindow, uMsg, wParam, lParam);
+    } else if (IsRegistered(uMsg, UWM_LIGHT_CONTROL_SET_MSG)) {  // 4.
+        if (wParam == 1 && (lParam == 0 || lParam == 1)) SetLightControl(lParam == 1, false);
+    } else if (IsRegistered(uMsg, UWM_WORKTOOL_MSG)) {  // 5.
+        // The product identification block goes to "WorkTool" with the audio-capture link.
+    } else if (uMsg == WM_POWERBROADCAST) {  // 7. (6, WM_DESTROY, is OnDestroy.)
+        OnPowerBroadcast(wParam);
+    } else if (SystemAwake()) {  // 8.
+        HandleAwakeMessage(uMsg, wParam, lParam, bHandled);
     }
+    return 0;
+}
+
+bool CMainWnd::HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
+    if (IsOneOf(uMsg, kHookMessageTexts)) {
+        // The current page's key assignment and macro recording take them.
+        return true;
+    }
+    if (IsOneOf(uMsg, kGameMessageTexts)) {
+        OnGameEvent(wParam, lParam);
+        return true;
+    }
+    if (HandleInternalMessage(uMsg, wParam, lParam)) return true;
     switch (uMsg) {
         case UWM_TRAY_NOTIFY:
             OnTrayNotify(lParam);
-            return 0;
+            return true;
         case UWM_MENU_COMMAND:
             OnMenuCommand(wParam);
-            bHandled = true;
-            return 0;
+            bHandled = true;  // nothing else sees the record
+            return true;
+        case UWM_KEY_HOOK:
+            // Key capture of the input hook: it comes with the key assignment panel.
+            return true;
+        case WM_DPICHANGED:
+            OnDpiChanged(wParam, lParam);
+            return true;
+        case WM_COPYDATA:
+            OnCopyData(lParam);
+            return true;
+        case WM_DISPLAYCHANGE:
+            DebugOutput::Write("显示器分辨率发生变化");
+            m_displayChanged = true;
+            ApplyDpiPolicy();
+            return true;
         case WM_TIMER:
             OnTimer(wParam);
-            return 0;
+            return true;
         default:
-            return 0;
+            return false;
     }
 }
 
-void CMainWnd::OnTimer(uintptr_t id) {
-    if (id == kTrayMenuTimer) {
-        KillTimer(m_hWnd, kTrayMenuTimer);
-        OpenTrayMenu();
+bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam) {
+    switch (uMsg) {
+        case UWM_SETTING_PROGRESS:
+            ShowControl("setting_progress", true);
+            return true;
+        case UWM_LANGUAGE_CHANGED:
+            ApplyLanguage(static_cast<int>(wParam), true);
+            return true;
+        case UWM_DEVICE_ARRIVED:
+            OnDeviceArrived(wParam);
+            return true;
+        case UWM_DEVICE_REMOVED:
+            OnDeviceRemoved(wParam);
+            return true;
+        case UWM_UPDATE_SEEN:
+            if (CControlUI* button = CaptionButton("setbtn"); button != nullptr) button->SetForeImage("");
+            return true;
+        case UWM_DEVICE_LINK_STATE:
+            OnDeviceLinkState(wParam);
+            return true;
+        case UWM_OPEN_SETTINGS:         // the settings window
+        case UWM_ENTRY_LINK_CHANGED:    // the device list entries
+        case UWM_START_UPDATE:          // the firmware update
+        case UWM_PAGE_SETTINGS_REREAD:  // no effect here
+        case UWM_PAGE_STATUS_POLLED:
+        case UWM_PAGE_SPARE:
+            return true;
+        default:
+            return false;
     }
 }
+
+void CMainWnd::OnDeviceArrived(WParam row) {
+    DebugOutput::Write(Text::Format("设备到达 %d", static_cast<int>(row)));
+}
+
+void CMainWnd::OnDeviceRemoved(WParam row) {
+    DebugOutput::Write(Text::Format("设备移除 %d", static_cast<int>(row)));
+}
+
+void CMainWnd::OnDeviceLinkState(WParam linkOk) {
+    SetDeviceLinkOk(linkOk != 0);
+    ShowControl("Error_device_Link", linkOk == 0);
+}
+
+void CMainWnd::SetActive(bool active) {
+    m_active = active;
+    ForEachLightingPage([active](CTorvaneUSBDevice& page) { page.SetLightPreview(active); });
+}
+
+template <class Action>
+void CMainWnd::ForEachLightingPage(Action action) {
+    for (auto* pages : {&m_mousePages, &m_padPages, &m_keyboardPages}) {
+        for (CTorvaneUSBDevice* page : *pages) action(*page);
+    }
+}
+
+CTorvaneUSBDevice* CMainWnd::CurrentDevice() const {
+    // Device list entries come with device detection; until one is both
+    // connected and selected there is no current page.
+    return nullptr;
+}
+
+// ---- lighting control, power, games -----------------------------------------
+
+void CMainWnd::SetLightControl(bool on, bool broadcast) {
+    m_lightControl = on;
+    if (CControlUI* status = m_pm.FindControl("control_light_status"); status != nullptr) {
+        status->SetText(on ? kLightControlOnText : kLightControlOffText);
+    }
+    ForEachLightingPage([on](CTorvaneUSBDevice& page) { page.SetHostLightControl(on); });
+    if (broadcast && m_bus != nullptr) m_bus->BroadcastSystemMessage(UWM_LIGHT_CONTROL_NOTIFY_MSG, 1, on ? 1 : 0);
+}
+
+void CMainWnd::OnPowerBroadcast(WParam event) {
+    if (event == PBT_APMRESUMEAUTOMATIC) {
+        s_systemAwake.store(true);
+        const bool on = m_lightControl;
+        ForEachLightingPage([on](CTorvaneUSBDevice& page) { page.SetHostLightControl(on); });
+    } else if (event == PBT_APMSUSPEND) {
+        s_systemAwake.store(false);
+        ForEachLightingPage([](CTorvaneUSBDevice& page) { page.SetHostLightControl(false); });
+    }
+}
+
+void CMainWnd::OnGameEvent(WParam variant, LParam lParam) {
+    if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) {
+        LightInfoRecord settings = page->LightInfo();
+        if (GameLighting::Start(settings, variant, lParam)) WriteLighting(*page, settings);
+    }
+    // The restore comes 5 s after the last game event.
+    SetTimer(m_hWnd, kGameLightTimer, kGameLightDelayMs);
+}
+
+void CMainWnd::RestoreGameLighting() {
+    CTorvaneUSBDevice* page = CurrentDevice();
+    if (page == nullptr) return;
+    LightInfoRecord settings = page->LightInfo();
+    GameLighting::Restore(settings);
+    WriteLighting(*page, settings);
+}
+
+void CMainWnd::WriteLighting(CTorvaneUSBDevice& page, const LightInfoRecord& settings) {
+    page.SetLightInfo(settings);
+    page.StoreProfile();
+    page.ApplySettings(0, 0);
+}
+
+void CMainWnd::OnCopyData(LParam lParam) {
+    const auto* data = reinterpret_cast<const CopyDataStruct*>(lParam);
+    if (data == nullptr || data->lpData == nullptr || data->cbData == 0) return;
+    std::span<uint8_t> buffer;
+    if (data->dwData == 1) buffer = m_audioSpectrum;
+    else if (data->dwData == 2) buffer = m_audioValues;
+    else return;
+    // A longer block is cut to the buffer.
+    std::memcpy(buffer.data(), data->lpData, std::min<size_t>(data->cbData, buffer.size()));
+}
+
+// ---- timers -----------------------------------------------------------------
+
+void CMainWnd::OnTimer(uintptr_t id) {
+    switch (id) {
+        case kDpiTimer:
+            KillTimer(m_hWnd, kDpiTimer);
+            ApplyDpiPolicy();
+            m_pm.Invalidate();
+            break;
+        case kTrayMenuTimer:
+            KillTimer(m_hWnd, kTrayMenuTimer);
+            OpenTrayMenu();
+            break;
+        case kSwitchProfileTimer:
+            // The profile switch of the command routing acts on the current page.
+            KillTimer(m_hWnd, kSwitchProfileTimer);
+            break;
+        case kGameLightTimer:
+            KillTimer(m_hWnd, kGameLightTimer);
+            RestoreGameLighting();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- DPI ----------------------------------------------------------------------
+
+int CMainWnd::DpiForMonitor(const CDuiRect& monitor) {
+    return monitor.GetWidth() > 1500 && monitor.GetHeight() > 960 ? 144 : 96;
+}
+
+void CMainWnd::ApplyDpiPolicy() {
+    const bool wasVisible = IsWindowVisible();
+    if (!IsWindowVisible() || IsIconic()) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    m_windowDpi = DpiForMonitor(GetMonitorRect());
+    // The window's size follows its DPI here (the paint manager leaves the
+    // window's size to its owner).
+    CPaintManagerUI::SetAllDPI(m_windowDpi);
+    SetWindowPos(HWND_TOP, 0, 0, m_pm.ScaleValue(kWindowWidth), m_pm.ScaleValue(kWindowHeight),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    CenterWindow();
+    ShowWindow(wasVisible, wasVisible);
+}
+
+void CMainWnd::OnDpiChanged(WParam wParam, LParam lParam) {
+    m_pm.SetDPI(static_cast<int>(wParam & 0xFFFF));
+    m_pm.ResetDPIAssets();
+    if (const auto* suggested = reinterpret_cast<const CDuiRect*>(lParam); suggested != nullptr) {
+        SetWindowPos(HWND_TOP, suggested->left, suggested->top, suggested->GetWidth(), suggested->GetHeight(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CenterWindow();
+    if (CControlUI* root = m_pm.GetRoot(); root != nullptr) root->NeedUpdate();
+}
+
+// ---- tray ---------------------------------------------------------------------
 
 void CMainWnd::OnTrayNotify(LParam mouseMessage) {
     if (mouseMessage == WM_LBUTTONUP) {
@@ -135,6 +498,7 @@ void CMainWnd::OnTrayNotify(LParam mouseMessage) {
         if (wasShown) {
             ShowWindow(false, true);
         } else {
+            ApplyDpiPolicy();
             SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
             RaiseOnce();
             m_pm.Invalidate();
@@ -151,19 +515,19 @@ void CMainWnd::OpenTrayMenu() {
     if (m_trayMenu != nullptr && std::find(open.begin(), open.end(), m_trayMenu) != open.end()) m_trayMenu->Close();
     m_trayMenu = nullptr;
 
-    // There is no taskbar window to align with: the menu opens at the pointer
-    // when it was last seen over this window, else in the bottom-right corner
-    // of the screen where tray areas usually are.
-    const CDuiRect screen = GetMonitorRect();
-    CDuiPoint point{screen.right, screen.bottom};
-    uint32_t alignment = eMenuAlignment_Right | eMenuAlignment_Bottom;
+    // At the pointer as the display reports it; without a display, where the
+    // pointer was last seen over this window, else the work area's
+    // bottom-right corner, where tray areas usually are.
+    const CDuiRect workArea = GetWorkArea();
+    std::optional<CDuiPoint> pointer = GetPointerPos();
     const CDuiPoint mouse = m_pm.GetMousePos();
-    if (IsWindowVisible() && mouse.x >= 0 && mouse.y >= 0) {
+    if (!pointer && IsWindowVisible() && mouse.x >= 0 && mouse.y >= 0) {
         const CDuiRect window = GetWindowRect();
-        point = {window.left + mouse.x, window.top + mouse.y};
-        alignment = eMenuAlignment_Left | eMenuAlignment_Top;
+        pointer = CDuiPoint{window.left + mouse.x, window.top + mouse.y};
     }
-    m_trayMenu = CMenuWnd::CreateMenu(nullptr, "menu.xml", point, &m_pm, nullptr, alignment);
+    const TrayMenuPlacement placement =
+        TrayMenuPlacement::At(pointer.value_or(CDuiPoint{workArea.right, workArea.bottom}), workArea);
+    m_trayMenu = CMenuWnd::CreateMenu(nullptr, "menu.xml", placement.point, &m_pm, nullptr, placement.alignment);
 }
 
 void CMainWnd::OnMenuCommand(WParam record) {
@@ -191,9 +555,7 @@ void CMainWnd::RaiseOnce() {
 
 void CMainWnd::UpdateNoDeviceLink() {
     if (!DeviceLinkOk()) return;
-    if (CControlUI* page = m_pm.FindControl("No_device_Link"); page != nullptr) {
-        page->SetVisible(ConnectedEntryCount() == 0);
-    }
+    ShowControl("No_device_Link", ConnectedEntryCount() == 0);
 }
 
 int CMainWnd::ConnectedEntryCount() const {
@@ -202,17 +564,29 @@ int CMainWnd::ConnectedEntryCount() const {
     return 0;
 }
 
+// ---- shut-down ----------------------------------------------------------------
+
 LResult CMainWnd::OnDestroy(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
     DebugOutput::Write("退出测试");
-    ShowWindow(false, true);
+    ShutDown();
     WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
     if (m_bus != nullptr) m_bus->WithdrawWindow(m_hWnd);
     WindowHandle self = m_hWnd;
     s_mainWindow.compare_exchange_strong(self, 0);
     m_tray.DeleteTrayIcon();
-    PostQuitMessage(0);
     bHandled = true;
     return 0;
+}
+
+void CMainWnd::ShutDown() {
+    // 1. Hidden at once: the wait for the threads may take a while.
+    ShowWindow(false, true);
+    // 2-4. Every exit event, then each slot in order with its bounded, reported wait.
+    m_threads.StopAll();
+    // 5. The audio-capture link ends with its slot's thread. Power events stop here too.
+    m_power.Stop();
+    // 6.
+    PostQuitMessage(0);
 }
 
 LResult CMainWnd::OnGetMinMaxInfo(uint32_t, WParam, LParam, bool& bHandled) {

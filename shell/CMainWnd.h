@@ -1,15 +1,24 @@
-// The program's one top-level window: skin "XML_MAIN", the caption buttons,
-// the tray icon and its menu, and bringing the window to the front when a
-// second start of the program (or the program itself) asks for it. Closing
-// it with its close button only hides it to the tray; the tray menu's "exit"
-// destroys it, which ends the message loop.
+// The program's one top-level window and its hub: skin "XML_MAIN", the
+// caption buttons, the tray icon and its menu, the worker slots, the timers,
+// the window DPI, the lighting-control flag, the language, game events,
+// suspend and resume, and the internal messages that device pages, worker
+// threads, secondary windows and other programs send to it. Closing it with
+// its close button only hides it to the tray; the tray menu's "exit"
+// destroys it, which stops its threads and ends the message loop.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include <json/value.h>
+
+#include "platform/PowerEvents.h"
+#include "shell/ThreadSlots.h"
 #include "ui/window/CTrayIcon.h"
 #include "ui/window/WindowImplBase.h"
 
@@ -17,20 +26,39 @@ namespace p905 {
 
 class CControlUI;
 class CMenuWnd;
+class CTorvaneUSBDevice;
 class DesktopBus;
+class SupportedDeviceTable;
+struct LightInfoRecord;
 
 class CMainWnd : public WindowImplBase {
 public:
     static constexpr const char* kClassName = "MainWnd";
     static constexpr const char* kTitle = "P905-DAL";
     static constexpr unsigned kIconId = 107;
-    // Fixed-number messages other programs may send over the desktop bus.
-    static constexpr uint32_t UWM_SETTING_PROGRESS = 0xC00;
-    static constexpr uint32_t UWM_OPEN_SETTINGS = 0xC15;
 
-    // Timers on the main window's handle.
+    // Timers on the main window's handle; each handler first kills its timer.
+    static constexpr uintptr_t kDpiTimer = 1011;
+    static constexpr uint32_t kDpiDelayMs = 100;
     static constexpr uintptr_t kTrayMenuTimer = 1032;
     static constexpr uint32_t kTrayMenuDelayMs = 10;
+    static constexpr uintptr_t kSwitchProfileTimer = 1055;
+    static constexpr uint32_t kSwitchProfileDelayMs = 400;
+    static constexpr uintptr_t kGameLightTimer = 1066;
+    static constexpr uint32_t kGameLightDelayMs = 5000;
+
+    // The window's size at 96 DPI once the DPI policy has run.
+    static constexpr int kWindowWidth = 1000;
+    static constexpr int kWindowHeight = 640;
+
+    // Worker slots started at initialisation (the others stay empty).
+    static constexpr size_t kDetectionSlot = 0;
+    static constexpr size_t kAudioCaptureSlot = 1;
+    static constexpr size_t kLightSyncSlot = 8;
+
+    // Receive buffers of the audio-capture program's copy-data blocks.
+    static constexpr size_t kAudioSpectrumBytes = 2000;  // dwData 1: 500 32-bit levels
+    static constexpr size_t kAudioValuesBytes = 24;      // dwData 2: six 32-bit values
 
     // The bus (may be null or not connected) makes the window reachable by
     // other programs once it is initialised; it must outlive the window.
@@ -45,11 +73,47 @@ public:
     CControlUI* CreateControl(std::string_view pstrClass) override;
     std::string QueryControlText(std::string_view lpstrId, std::string_view lpstrType) override;
 
+    // The worker the window initialisation starts in a slot; set before
+    // Create. A slot without one stays empty.
+    void SetSlotWorker(size_t slot, ThreadSlots::Worker worker);
+    ThreadSlots& Threads() { return m_threads; }
+    // Suspend and resume from the system bus, listening from initialisation on.
+    PowerEvents& Power() { return m_power; }
+
     // Shows, restores and raises the window and updates the no-device page.
     void BringToFront();
     // The caption button looked up at initialisation, or null ("closebtn", "minbtn", ...).
     CControlUI* CaptionButton(std::string_view name) const;
     CTrayIcon& TrayIcon() { return m_tray; }
+
+    // 144 on a monitor wider than 1500 and higher than 960 pixels, else 96.
+    static int DpiForMonitor(const CDuiRect& monitor);
+    // Sizes the window to 1000 x 640 at the window DPI of its monitor and
+    // centres it; it keeps its visibility.
+    void ApplyDpiPolicy();
+    int WindowDpi() const { return m_windowDpi; }
+
+    // While false, the device pages leave the device lighting alone.
+    bool LightControl() const { return m_lightControl; }
+    // Stores the flag, shows it on "control_light_status" and passes it to
+    // the pages; with `broadcast` other programs are told.
+    void SetLightControl(bool on, bool broadcast);
+
+    // The language index (-1 before the first). Applying the current one
+    // does nothing; `remember` keeps the choice for the next start.
+    int LanguageIndex() const { return m_languageIndex; }
+    void ApplyLanguage(int index, bool remember);
+
+    bool IsInitialised() const { return m_initialised; }
+    bool IsActive() const { return m_active; }
+    // The page of the first device list entry that is both connected and
+    // selected, or null.
+    CTorvaneUSBDevice* CurrentDevice() const;
+    // The program's copy of the supported-device table (after initialisation).
+    SupportedDeviceTable* WorkingDeviceTable() { return m_deviceTable.get(); }
+    std::span<const uint8_t> AudioSpectrumBuffer() const { return m_audioSpectrum; }
+    std::span<const uint8_t> AudioValuesBuffer() const { return m_audioValues; }
+    const Json::Value& AudioLightData() const { return m_audioLightData; }
 
     // The main window's handle, published at initialisation; 0 before and after.
     static WindowHandle MainWindowHandle() { return s_mainWindow.load(); }
@@ -57,6 +121,8 @@ public:
     // stays in charge and the no-device page is left alone.
     static bool DeviceLinkOk() { return s_deviceLinkOk.load(); }
     static void SetDeviceLinkOk(bool ok) { s_deviceLinkOk.store(ok); }
+    // False between a suspend and the following resume.
+    static bool SystemAwake() { return s_systemAwake.load(); }
 
     static constexpr std::array<const char*, 9> kCaptionButtons = {
         "closebtn", "maxbtn", "restorebtn", "minbtn", "skinbtn", "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn",
@@ -71,8 +137,31 @@ protected:
     LResult OnMouseMove(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) override;
 
     virtual void OnTimer(uintptr_t id);
+    // The detection thread's messages: a row of the working device table
+    // was bound to a present device, or its device went away.
+    virtual void OnDeviceArrived(WParam row);
+    virtual void OnDeviceRemoved(WParam row);
 
 private:
+    void OnWindowInit();
+    void StartSlotThreads();
+    void DetermineLanguage();
+    void LoadAudioLightData();
+    // Messages that only count while the system is awake; true when it was one of them.
+    bool HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled);
+    bool HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam lParam);
+    void OnPowerBroadcast(WParam event);
+    void SetActive(bool active);
+    void OnGameEvent(WParam variant, LParam lParam);
+    void RestoreGameLighting();
+    // Gives the page its changed lighting settings, stores its profile and writes the device.
+    static void WriteLighting(CTorvaneUSBDevice& page, const LightInfoRecord& settings);
+    void OnCopyData(LParam lParam);
+    void OnDpiChanged(WParam wParam, LParam lParam);
+    void OnDeviceLinkState(WParam linkOk);
+    void ShowControl(std::string_view name, bool show);
+    void ShutDown();
+
     void OnTrayNotify(LParam mouseMessage);
     void OnMenuCommand(WParam record);
     void OpenTrayMenu();
@@ -85,14 +174,40 @@ private:
     void RaiseOnce();
     void ClosePopups();
     void HideToTray();
+    // Every page that shows the device lighting (mouse, mouse pad, keyboard).
+    template <class Action>
+    void ForEachLightingPage(Action action);
 
     DesktopBus* m_bus;
     std::array<CControlUI*, kCaptionButtons.size()> m_captionButtons{};
     CTrayIcon m_tray;
     CMenuWnd* m_trayMenu = nullptr;
 
+    // The device pages by kind, in creation order; they live in the control tree.
+    std::vector<CTorvaneUSBDevice*> m_mousePages;
+    std::vector<CTorvaneUSBDevice*> m_keyboardPages;
+    std::vector<CTorvaneUSBDevice*> m_padPages;
+    std::vector<CTorvaneUSBDevice*> m_headsetPages;
+    std::unique_ptr<SupportedDeviceTable> m_deviceTable;
+
+    ThreadSlots m_threads;
+    std::array<ThreadSlots::Worker, ThreadSlots::kCount> m_slotWorkers;
+    PowerEvents m_power;
+    WindowHandle m_settingsWindow = 0;
+
+    int m_windowDpi = 96;
+    bool m_displayChanged = false;
+    bool m_active = false;
+    bool m_lightControl = true;
+    int m_languageIndex = -1;
+    bool m_initialised = false;
+    std::array<uint8_t, kAudioSpectrumBytes> m_audioSpectrum{};
+    std::array<uint8_t, kAudioValuesBytes> m_audioValues{};
+    Json::Value m_audioLightData;
+
     static std::atomic<WindowHandle> s_mainWindow;
     static std::atomic<bool> s_deviceLinkOk;
+    static std::atomic<bool> s_systemAwake;
 };
 
 }  // namespace p905

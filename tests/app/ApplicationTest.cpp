@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/CApplication.h"
@@ -186,20 +188,27 @@ TEST_F(ApplicationTest, StartsAndShowsTheWindowWithoutTheFontFolder) {
 }
 
 TEST_F(ApplicationTest, SecondInstanceExitsAndTheFirstComesToTheFront) {
-    // The first instance hides in the tray; the second start must bring it back.
+    // The first instance shows itself after its first detection pass (the
+    // instance message with lParam 0) and is then hidden in the tray; the
+    // second start (lParam 1) must bring it back.
     struct InstanceWatch : IMessageFilterUI {
         CMainWnd* window = nullptr;
+        std::function<void()> onShownAtStart;
         int seen = 0;
         LParam lParam = -1;
         bool visibleAfter = false;
         intptr_t MessageHandler(uint32_t msg, uintptr_t, intptr_t lp, bool& handled) override {
             handled = false;
-            if (msg == UWM_INSTANCE_MSG && window != nullptr) {
-                ++seen;
-                lParam = lp;
-                visibleAfter = window->IsWindowVisible();
-                window->Close(0);
+            if (msg != UWM_INSTANCE_MSG || window == nullptr) return 0;
+            if (lp == 0) {
+                window->ShowWindow(false, true);
+                if (onShownAtStart) std::exchange(onShownAtStart, nullptr)();
+                return 0;
             }
+            ++seen;
+            lParam = lp;
+            visibleAfter = window->IsWindowVisible();
+            window->Close(0);
             return 0;
         }
     } watch;
@@ -210,8 +219,9 @@ TEST_F(ApplicationTest, SecondInstanceExitsAndTheFirstComesToTheFront) {
         if (stage != Stage::MainWindowCreated) return;
         watch.window = app.MainWindow();
         app.MainWindow()->GetPaintManager().AddMessageFilter(&watch);
-        app.MainWindow()->ShowWindow(false, true);
-        second = std::make_unique<test::ChildProcess>(std::vector<std::string>{P905_PROGRAM});
+        watch.onShownAtStart = [&second] {
+            second = std::make_unique<test::ChildProcess>(std::vector<std::string>{P905_PROGRAM});
+        };
     };
     CApplication app(options);
     Watchdog watchdog(20000);

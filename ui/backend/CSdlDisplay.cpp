@@ -143,6 +143,11 @@ Result CSdlDisplay::Open() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The windows' pictures are drawn by cairo: SDL only copies them to the
+    // screen. Without this SDL backs each window's framebuffer with a GPU
+    // texture and loads the whole GL driver stack (tens of MB) to do so.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Result::Fail(2, std::string("the display cannot be opened: ") + SDL_GetError());
     }
@@ -150,10 +155,13 @@ Result CSdlDisplay::Open() {
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
     m_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
-        CWindowWnd::SetDisplayBounds({bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
-    }
+    ReadDisplayGeometry();
+    CWindowWnd::SetPointerSource([]() -> std::optional<CDuiPoint> {
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return CDuiPoint{x, y};
+    });
     SDL_StartTextInput();
     m_open = true;
     const uint32_t wakeEvent = m_wakeEvent;
@@ -166,9 +174,21 @@ Result CSdlDisplay::Open() {
     return Result::Ok();
 }
 
+void CSdlDisplay::ReadDisplayGeometry() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+        CWindowWnd::SetDisplayBounds({bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        CWindowWnd::SetWorkArea({usable.x, usable.y, usable.x + usable.w, usable.y + usable.h});
+    }
+}
+
 void CSdlDisplay::Close() {
     if (!m_open) return;
     SetThreadEventSource({}, {});
+    CWindowWnd::SetPointerSource(nullptr);
     for (auto& [handle, native] : m_natives) {
         if (CWindowWnd::FromHandle(handle) != nullptr && native->manager != nullptr) {
             native->manager->RemoveNotifier(&native->dropDowns);
@@ -307,6 +327,10 @@ void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& m
     SDL_RenderClear(native.renderer);
     SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
     SDL_RenderPresent(native.renderer);
+    if (!m_firstFrameShown) {
+        m_firstFrameShown = true;
+        DebugOutput::Write("first frame presented");
+    }
     UpdateCursor(manager);
     if (CControlUI* focus = manager.GetFocus(); focus != nullptr && focus->GetInterface("Edit") != nullptr) {
         const CDuiRect& rc = focus->GetPos();
@@ -345,6 +369,7 @@ void CSdlDisplay::Handle(const SDL_Event& event) {
     if (event.type == m_wakeEvent) return;
     switch (event.type) {
         case SDL_WINDOWEVENT: OnWindowEvent(event); break;
+        case SDL_DISPLAYEVENT: ReadDisplayGeometry(); break;
         case SDL_MOUSEMOTION: OnMouseMotion(event); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: OnMouseButton(event); break;
@@ -384,6 +409,10 @@ void CSdlDisplay::Expose(Native& native) {
     SDL_RenderClear(native.renderer);
     SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
     SDL_RenderPresent(native.renderer);
+    if (!m_firstFrameShown) {
+        m_firstFrameShown = true;
+        DebugOutput::Write("first frame presented");
+    }
 }
 
 void CSdlDisplay::OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y) {

@@ -68,6 +68,8 @@ private:
 
     // SDL events become the window messages of the window they concern.
     void Handle(const SDL_Event& event);
+    // The screen's bounds and work area, for the windows and their menus.
+    static void ReadDisplayGeometry();
     void OnWindowEvent(const SDL_Event& event);
     void Expose(Native& native);
     void OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y);
@@ -82,6 +84,7 @@ private:
     void UpdateCursor(CPaintManagerUI& manager);
 
     bool m_open = false;
+    bool m_firstFrameShown = false;
     uint32_t m_wakeEvent = 0;
     std::map<WindowHandle, std::unique_ptr<Native>> m_natives;
     SDL_Cursor* m_arrow = nullptr;

@@ -39,7 +39,6 @@ inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_XBUTTONDOWN = 0x020B;
 inline constexpr uint32_t WM_XBUTTONUP = 0x020C;
-inline constexpr uint32_t WM_POWERBROADCAST = 0x0218;
 inline constexpr uint32_t WM_MOUSEHOVER = 0x02A1;
 inline constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 inline constexpr uint32_t WM_DPICHANGED = 0x02E0;

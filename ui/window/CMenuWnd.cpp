@@ -89,7 +89,7 @@ void CMenuWnd::Place() {
     }
     int x = (m_dwAlignment & eMenuAlignment_Right) != 0 ? m_ptAnchor.x - width : m_ptAnchor.x;
     int y = (m_dwAlignment & eMenuAlignment_Bottom) != 0 ? m_ptAnchor.y - height : m_ptAnchor.y;
-    CDuiRect screen = GetMonitorRect();
+    CDuiRect screen = GetWorkArea();
     x = std::max(screen.left, std::min(x, screen.right - width));
     y = std::max(screen.top, std::min(y, screen.bottom - height));
     SetWindowPos(HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);

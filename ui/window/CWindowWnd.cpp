@@ -16,6 +16,8 @@ struct Registry {
     std::vector<CWindowWnd*> popups;
     WindowHandle active = 0;
     CDuiRect display{0, 0, 1920, 1080};
+    CDuiRect workArea;  // empty: the display bounds
+    CWindowWnd::PointerSource pointer;
     CWindowWnd::ModalHook modalHook;
 };
 
@@ -370,6 +372,30 @@ void CWindowWnd::SetDisplayBounds(const CDuiRect& bounds) {
 CDuiRect CWindowWnd::GetDisplayBounds() {
     std::lock_guard<std::mutex> guard(Windows().lock);
     return Windows().display;
+}
+
+void CWindowWnd::SetWorkArea(const CDuiRect& area) {
+    std::lock_guard<std::mutex> guard(Windows().lock);
+    Windows().workArea = area;
+}
+
+CDuiRect CWindowWnd::GetWorkArea() {
+    std::lock_guard<std::mutex> guard(Windows().lock);
+    return Windows().workArea.IsEmpty() ? Windows().display : Windows().workArea;
+}
+
+void CWindowWnd::SetPointerSource(PointerSource source) {
+    std::lock_guard<std::mutex> guard(Windows().lock);
+    Windows().pointer = std::move(source);
+}
+
+std::optional<CDuiPoint> CWindowWnd::GetPointerPos() {
+    PointerSource source;
+    {
+        std::lock_guard<std::mutex> guard(Windows().lock);
+        source = Windows().pointer;
+    }
+    return source ? source() : std::nullopt;
 }
 
 void CWindowWnd::SetModalHook(ModalHook hook) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,16 @@ public:
     // change posts WM_DISPLAYCHANGE to every window.
     static void SetDisplayBounds(const CDuiRect& bounds);
     static CDuiRect GetDisplayBounds();
+    // The part of the screen that panels and docks leave free; the display
+    // bounds until a display backend says otherwise (an empty rectangle
+    // goes back to them).
+    static void SetWorkArea(const CDuiRect& area);
+    static CDuiRect GetWorkArea();
+    // Where the pointer is on the screen, as the display backend tells it;
+    // without a source (headless) the position is unknown.
+    using PointerSource = std::function<std::optional<CDuiPoint>()>;
+    static void SetPointerSource(PointerSource source);
+    static std::optional<CDuiPoint> GetPointerPos();
     static void SetModalHook(ModalHook hook);
     // Popups (menus) close when a mouse button goes down in any other window.
     static void RegisterPopup(CWindowWnd* popup);
