@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,19 +17,14 @@
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonDocument.h"
 #include "support/Fifo.h"
+#include "MacroTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace p905 {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
