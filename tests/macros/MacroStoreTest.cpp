@@ -304,25 +304,40 @@ TEST_F(MacroStoreTest, HandEditedIndexEntriesNeverReachOutsideTheFolder) {
 }
 
 TEST_F(MacroStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheActionFiles) {
-    const std::string damaged = "{\"MacroInfo\": [{\"MacroName\": \"burst\"";
-    WriteBytes(IndexPath(), damaged);
     WriteBytes(folder_ + "2024_02_01_00_00_00_000.mac", R"({"MacroName": "later", "Guid": "x"})");
     WriteBytes(folder_ + "2024_01_01_00_00_00_000.mac", R"({"MacroName": "burst", "Events": []})");
     WriteBytes(folder_ + "2024_03_01_00_00_00_000.mac", R"({"MacroName": "burst"})");
     WriteBytes(folder_ + "2024_04_01_00_00_00_000.mac", "not a macro");
-    EXPECT_EQ(store_.Load(), MacroIndex::State::kDamaged);
-    EXPECT_EQ(store_.Names(), (std::vector<std::string>{"burst", "later", "burst(2)"}));
-    EXPECT_EQ(store_.Entries()[1].guid, "2024_02_01_00_00_00_000");
-    EXPECT_EQ(IndexNames(), store_.Names());
-    int kept = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder_)) {
-        if (file.path().filename().string().starts_with("macro.config.damaged-")) {
-            ++kept;
-            EXPECT_EQ(ReadBytes(file.path().string()), damaged);
+    WriteBytes(folder_ + "2024_05_01_00_00_00_000.mac", R"({"MacroName": "bell\u0007"})");
+    const std::string damagedIndexes[] = {
+        "{\"MacroInfo\": [{\"MacroName\": \"burst\"",
+        "[{\"MacroName\": \"burst\"}]",
+        R"({"MacroInfo": "burst"})",
+        "",
+        R"({"MacroInfo": [], "pad": ")" + std::string(MacroIndex::kMaxFileBytes, ' ') + "\"}",
+    };
+    for (const std::string& damaged : damagedIndexes) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        for (const auto& file : std::filesystem::directory_iterator(folder_)) {
+            if (file.path().filename().string().starts_with("macro.config")) std::filesystem::remove(file.path());
         }
+        WriteBytes(IndexPath(), damaged);
+        EXPECT_EQ(store_.Load(), MacroIndex::State::kDamaged);
+        // Guid (creation) order; a repeated name made unique; an unfit one replaced by the Guid.
+        EXPECT_EQ(store_.Names(),
+                  (std::vector<std::string>{"burst", "later", "burst(2)", "2024_05_01_00_00_00_000"}));
+        EXPECT_EQ(store_.Entries()[1].guid, "2024_02_01_00_00_00_000");
+        EXPECT_EQ(IndexNames(), store_.Names());
+        int kept = 0;
+        for (const auto& file : std::filesystem::directory_iterator(folder_)) {
+            if (file.path().filename().string().starts_with("macro.config.damaged-")) {
+                ++kept;
+                EXPECT_EQ(ReadBytes(file.path().string()), damaged);
+            }
+        }
+        EXPECT_EQ(kept, 1);
+        EXPECT_TRUE(Exists(folder_ + "2024_04_01_00_00_00_000.mac"));
     }
-    EXPECT_EQ(kept, 1);
-    EXPECT_TRUE(Exists(folder_ + "2024_04_01_00_00_00_000.mac"));
 }
 
 TEST_F(MacroStoreTest, AnIndexThatCannotBeReadIsNeverWrittenOver) {
