@@ -340,6 +340,19 @@ TEST_F(MacroStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheActionFiles) {
     }
 }
 
+TEST_F(MacroStoreTest, IndexChangesAtAPositionThatDoesNotExistWriteNothing) {
+    Create(2);
+    const std::string before = ReadBytes(IndexPath());
+    for (const int index : {-1, 2, 1000000}) {
+        EXPECT_FALSE(MacroIndex::RenameIndexEntry(folder_, index, "x").ok()) << index;
+        EXPECT_FALSE(MacroIndex::RemoveIndexEntry(folder_, index).ok()) << index;
+    }
+    EXPECT_EQ(ReadBytes(IndexPath()), before);
+    ASSERT_TRUE(MacroIndex::RemoveIndexEntry(folder_, 0).ok());
+    ASSERT_TRUE(MacroIndex::RenameIndexEntry(folder_, 0, "only").ok());
+    EXPECT_EQ(IndexNames(), std::vector<std::string>{"only"});
+}
+
 TEST_F(MacroStoreTest, AnIndexThatCannotBeReadIsNeverWrittenOver) {
     std::filesystem::create_directories(IndexPath());  // a folder where the file should be
     EXPECT_EQ(store_.Load(), MacroIndex::State::kUnreadable);
