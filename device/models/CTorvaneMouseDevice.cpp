@@ -443,7 +443,9 @@ void CTorvaneMouseDevice::ShowStatus(const IBatteryDisplay::Status& status) {
 // ---- Sync notifications ----
 
 void CTorvaneMouseDevice::HandleSyncNotification(uint16_t code, bool fromCable) {
-    if ((code >> 8) == kSyncProfileAndStage) syncStagePending_ = true;
+    const auto high = static_cast<uint8_t>(code >> 8);
+    if (high == kSyncProfile || high == kSyncProfileAndStage) syncProfilePending_ = true;
+    if (high == kSyncProfileAndStage) syncStagePending_ = true;
     CTorvaneUSBDevice::HandleSyncNotification(code, fromCable);
 }
 
@@ -520,7 +522,7 @@ void CTorvaneMouseDevice::RefreshPanels() {
         profile_.SetActiveDpiStage(settings_.activeStage);
         StoreProfile();
     }
-    activeProfileIndex_ = static_cast<uint8_t>(ActiveProfile());
+    if (syncProfilePending_.exchange(false)) activeProfileIndex_ = static_cast<uint8_t>(ActiveProfile());
     refreshing_ = true;
     for (int i = 0; i < kStages; ++i) ShowStage(i);
     const MouseSystemRecord& system = settings_.system;

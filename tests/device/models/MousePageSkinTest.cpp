@@ -272,6 +272,34 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
         << "a write took " << oneWriteMs << " ms; the UI thread must not wait for one";
 }
 
+TEST_F(MousePageSkinTest, ValuesNoTableHasAreShownClampedOrIgnored) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable, DpiScale::kSensor8925);
+    const int activeBefore = page.Settings().activeStage;
+    const uint8_t modeBefore = page.Settings().light.selectItem;
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kLightMode, 200));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kActiveStage, 9));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 9));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kDebounce, 250));
+    page.ReloadSettings();
+    EXPECT_EQ(page.Settings().light.selectItem, modeBefore);
+    EXPECT_EQ(page.Settings().activeStage, activeBefore);
+    EXPECT_TRUE(Control<COptionUI>("polling_rate_option_0")->IsSelected()) << "report rate 9 shows the first option";
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(Control<COptionUI>("polling_rate_option_" + std::to_string(i))->IsSelected());
+    EXPECT_TRUE(Control<COptionUI>("DPI_select_check_" + std::to_string(activeBefore))->IsSelected());
+
+    // A stage index past the sensor's range (from a hand-edited profile) shows as the range's end.
+    std::vector<DpiStage> stages = page.Profile().GetDpiStages();
+    stages[1].dpiX = 0xFFFF;
+    page.Profile().SetDpiStages(stages);
+    page.StoreProfile();
+    page.LoadProfile();
+    page.RefreshPanels();
+    ASSERT_EQ(page.DpiIndexMax(), 149);
+    EXPECT_EQ(Control<CSliderUI>("DPI_slider_1")->GetValue(), 149);
+    EXPECT_EQ(Control<CEditUI>("DPI_edit_1")->GetText(), "10000");
+}
+
 TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
     CCairoRenderContext::SetTextLanguage({});
     for (int dpi : {96, 144}) {
