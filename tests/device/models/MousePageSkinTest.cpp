@@ -246,7 +246,7 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     CUiTestDriver driver(window_->Manager());
     driver.Pump();
     // A slow mouse: what one settings write costs it.
-    mouse.Firmware().SetReportTime(120);
+    mouse.Firmware().SetReportTime(200);
     const uint64_t start = Clock::TickCount64();
     ASSERT_EQ(page.WriteSettingsBlock(MouseSettingsBlock::Build(page.Settings(), 0), 0), 1);
     const uint64_t oneWriteMs = Clock::TickCount64() - start;
@@ -254,18 +254,28 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
 
     WaitProbe probe;
     int last = -1;
+    const uint64_t movesStart = Clock::TickCount64();
     for (int i = 0; i < 20; ++i) {
         last = driver.MoveSlider("DPI_slider_3", 10 + 3 * i);
         driver.Pump();
     }
+    const uint64_t movesMs = Clock::TickCount64() - movesStart;
     probe.Stop();
     ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
     PumpPendingMessages();
 
     int writes = 0;
     for (const sim::Packet& packet : mouse.Firmware().Requests()) writes += packet.code == 6 && packet.offset == 0;
+    RecordProperty("one_write_ms", std::to_string(oneWriteMs));
+    RecordProperty("moves_ms", std::to_string(movesMs));
+    RecordProperty("writes", writes);
+    RecordProperty("longest_ui_wait_ms", std::to_string(probe.LongestWaitMs()));
+    // While the moves go on, one write runs at a time and the moves made
+    // meanwhile go out as one write after it: at most one write per write
+    // time spent moving, and one more with the latest value.
     EXPECT_GE(writes, 1);
-    EXPECT_LE(writes, 3) << "the moves during a write go out as one";
+    EXPECT_LE(writes, 2 + static_cast<int>(movesMs / oneWriteMs))
+        << "20 moves in " << movesMs << " ms, one write takes " << oneWriteMs << " ms";
     EXPECT_EQ(DeviceStageIndex(mouse, 3), last) << "the last write carries the final value";
     EXPECT_EQ(ProfileStageIndex(3), last);
     EXPECT_LT(probe.LongestWaitMs(), oneWriteMs / 2)
