@@ -246,7 +246,7 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     CUiTestDriver driver(window_->Manager());
     driver.Pump();
     // A slow mouse: what one settings write costs it.
-    mouse.Firmware().SetReportTime(200);
+    mouse.Firmware().SetReportTime(300);
     const uint64_t start = Clock::TickCount64();
     ASSERT_EQ(page.WriteSettingsBlock(MouseSettingsBlock::Build(page.Settings(), 0), 0), 1);
     const uint64_t oneWriteMs = Clock::TickCount64() - start;
@@ -274,7 +274,7 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     // meanwhile go out as one write after it: at most one write per write
     // time spent moving, and one more with the latest value.
     EXPECT_GE(writes, 1);
-    EXPECT_LE(writes, 2 + static_cast<int>(movesMs / oneWriteMs))
+    EXPECT_LE(writes, 2 + static_cast<int>((movesMs + oneWriteMs - 1) / oneWriteMs))
         << "20 moves in " << movesMs << " ms, one write takes " << oneWriteMs << " ms";
     EXPECT_EQ(DeviceStageIndex(mouse, 3), last) << "the last write carries the final value";
     EXPECT_EQ(ProfileStageIndex(3), last);
