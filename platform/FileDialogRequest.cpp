@@ -2,16 +2,11 @@
 
 #include <filesystem>
 
+#include "platform/Text.h"
+
 namespace p905 {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -34,9 +29,9 @@ std::vector<FileFilter> FileDialogRequest::ParseFilterText(std::string_view text
     const std::vector<std::string_view> parts = Split(text, '|');
     std::vector<FileFilter> filters;
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        FileFilter filter{std::string(Trim(parts[i])), {}};
+        FileFilter filter{std::string(Text::Trim(parts[i])), {}};
         for (std::string_view pattern : Split(parts[i + 1], ';')) {
-            pattern = Trim(pattern);
+            pattern = Text::Trim(pattern);
             if (pattern.empty()) continue;
             filter.patterns.emplace_back(pattern == "*.*" ? "*" : std::string(pattern));
         }

@@ -10,13 +10,6 @@ namespace p905 {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 // A value holds no line break: it would start a line of its own.
 std::string OneLine(std::string_view value) {
     std::string line(value);
@@ -40,13 +33,13 @@ IniFile IniFile::Parse(std::string_view text) {
     Section* current = nullptr;
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = Text::Trim(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
             if (close == std::string_view::npos) continue;
-            const std::string_view name = Trim(line.substr(1, close - 1));
+            const std::string_view name = Text::Trim(line.substr(1, close - 1));
             current = file.FindSection(name);
             if (current == nullptr) {
                 file.m_sections.push_back({std::string(name), {}});
@@ -56,9 +49,9 @@ IniFile IniFile::Parse(std::string_view text) {
         }
         const size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view key = Text::Trim(line.substr(0, equals));
         if (key.empty()) continue;
-        file.Set(current->name, key, Trim(line.substr(equals + 1)));
+        file.Set(current->name, key, Text::Trim(line.substr(equals + 1)));
         current = file.FindSection(current->name);  // Set may have moved the sections
     }
     return file;

@@ -14,12 +14,12 @@
 #include "shell/CSkinFrame.h"
 #include "support/TempFolder.h"
 #include "ui/core/CControlUI.h"
+#include "support/ProgramFonts.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/render/CCairoRenderContext.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
-#include "ui/render/PrivateFont.h"
 #include "ui/testing/CUiTestDriver.h"
 #include "ui/window/CMsgWnd.h"
 #include "ui/window/CTrayIcon.h"
@@ -38,13 +38,10 @@ constexpr uint32_t kWindowColour = 0xFF16191F;
 class SecondaryWindowPicturesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (size_t i = 0; i < PrivateFont::kProgramFonts.size(); ++i) {
-            fonts[i].Prepare(P905_BUILD_ROOT);
-            fonts[i].Load(PrivateFont::kProgramFonts[i]);
-        }
+        fonts.Load(P905_BUILD_ROOT);
     }
     static void TearDownTestSuite() {
-        for (size_t i = fonts.size(); i-- > 0;) fonts[i].Unload();
+        fonts.Unload();
         CCairoRenderContext::SetTextLanguage({});
     }
     void SetUp() override {
@@ -94,7 +91,7 @@ protected:
     test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
     test::ScopedEnv locale{"LC_ALL", "C"};
     std::unique_ptr<CMainWnd> window;
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline test::ProgramFonts fonts;
 };
 
 TEST_F(SecondaryWindowPicturesTest, EveryWindowAtBothDpis) {
