@@ -1,5 +1,6 @@
 #include "macros/MacroNames.h"
 
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
 namespace p905 {
@@ -15,16 +16,6 @@ size_t ControlLength(const std::string& text, size_t at) {
         if (next >= 0x80 && next <= 0x9F) return 2;
     }
     return 0;
-}
-
-std::string FileStem(const std::string& path) {
-    // Both separators count: a name copied from the other system's paths
-    // must not bring a folder along.
-    const size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ std::string MacroNames::NewMacroName(const std::vector<std::string>& names) {
 }
 
 std::string MacroNames::ImportedName(const std::string& sourcePath, const std::vector<std::string>& names) {
-    const std::string stem = Text::ToUtf8(Text::ToUtf16(FileStem(sourcePath)));
+    const std::string stem = Text::ToUtf8(Text::ToUtf16(Folders::FileStem(sourcePath)));
     std::string name;
     for (size_t i = 0; i < stem.size();) {
         const size_t control = ControlLength(stem, i);

@@ -151,9 +151,9 @@ constexpr int32_t kMoveYType = 5;
 
 }  // namespace
 
-const std::array<MacroKeyRow, MacroTables::kKeyRows>& MacroTables::KeyTable() { return kKeyTable; }
+const std::array<MacroKeyRow, MacroTables::kKeyRows>& MacroTables::MacroKeyTable() { return kKeyTable; }
 
-const std::array<MacroMouseRow, MacroTables::kMouseRows>& MacroTables::MouseTable() { return kMouseTable; }
+const std::array<MacroMouseRow, MacroTables::kMouseRows>& MacroTables::MacroMouseTable() { return kMouseTable; }
 
 int MacroTables::KeyRowOf(int32_t type, int32_t button) {
     int first = 0;

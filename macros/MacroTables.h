@@ -34,8 +34,8 @@ public:
     // Rows 0-9 are buttons; rows 10-13 are moves.
     static constexpr int kFirstMoveRow = 10;
 
-    static const std::array<MacroKeyRow, kKeyRows>& KeyTable();
-    static const std::array<MacroMouseRow, kMouseRows>& MouseTable();
+    static const std::array<MacroKeyRow, kKeyRows>& MacroKeyTable();
+    static const std::array<MacroMouseRow, kMouseRows>& MacroMouseTable();
 
     // The key row that names an event of type 9 or 10; -1 when none does.
     static int KeyRowOf(int32_t type, int32_t button);

@@ -6,25 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "profiles/JsonDocument.h"
 #include "support/Fifo.h"
+#include "MacroTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace p905 {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // An action file whose "Events" holds count key presses, element i with delay i.
 std::string EventsText(int count) {

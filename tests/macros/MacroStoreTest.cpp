@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,19 +17,14 @@
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonDocument.h"
 #include "support/Fifo.h"
+#include "MacroTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace p905 {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -310,25 +304,53 @@ TEST_F(MacroStoreTest, HandEditedIndexEntriesNeverReachOutsideTheFolder) {
 }
 
 TEST_F(MacroStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheActionFiles) {
-    const std::string damaged = "{\"MacroInfo\": [{\"MacroName\": \"burst\"";
-    WriteBytes(IndexPath(), damaged);
     WriteBytes(folder_ + "2024_02_01_00_00_00_000.mac", R"({"MacroName": "later", "Guid": "x"})");
     WriteBytes(folder_ + "2024_01_01_00_00_00_000.mac", R"({"MacroName": "burst", "Events": []})");
     WriteBytes(folder_ + "2024_03_01_00_00_00_000.mac", R"({"MacroName": "burst"})");
     WriteBytes(folder_ + "2024_04_01_00_00_00_000.mac", "not a macro");
-    EXPECT_EQ(store_.Load(), MacroIndex::State::kDamaged);
-    EXPECT_EQ(store_.Names(), (std::vector<std::string>{"burst", "later", "burst(2)"}));
-    EXPECT_EQ(store_.Entries()[1].guid, "2024_02_01_00_00_00_000");
-    EXPECT_EQ(IndexNames(), store_.Names());
-    int kept = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder_)) {
-        if (file.path().filename().string().starts_with("macro.config.damaged-")) {
-            ++kept;
-            EXPECT_EQ(ReadBytes(file.path().string()), damaged);
+    WriteBytes(folder_ + "2024_05_01_00_00_00_000.mac", R"({"MacroName": "bell\u0007"})");
+    const std::string damagedIndexes[] = {
+        "{\"MacroInfo\": [{\"MacroName\": \"burst\"",
+        "[{\"MacroName\": \"burst\"}]",
+        R"({"MacroInfo": "burst"})",
+        "",
+        R"({"MacroInfo": [], "pad": ")" + std::string(MacroIndex::kMaxFileBytes, ' ') + "\"}",
+    };
+    for (const std::string& damaged : damagedIndexes) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        for (const auto& file : std::filesystem::directory_iterator(folder_)) {
+            if (file.path().filename().string().starts_with("macro.config")) std::filesystem::remove(file.path());
         }
+        WriteBytes(IndexPath(), damaged);
+        EXPECT_EQ(store_.Load(), MacroIndex::State::kDamaged);
+        // Guid (creation) order; a repeated name made unique; an unfit one replaced by the Guid.
+        EXPECT_EQ(store_.Names(),
+                  (std::vector<std::string>{"burst", "later", "burst(2)", "2024_05_01_00_00_00_000"}));
+        EXPECT_EQ(store_.Entries()[1].guid, "2024_02_01_00_00_00_000");
+        EXPECT_EQ(IndexNames(), store_.Names());
+        int kept = 0;
+        for (const auto& file : std::filesystem::directory_iterator(folder_)) {
+            if (file.path().filename().string().starts_with("macro.config.damaged-")) {
+                ++kept;
+                EXPECT_EQ(ReadBytes(file.path().string()), damaged);
+            }
+        }
+        EXPECT_EQ(kept, 1);
+        EXPECT_TRUE(Exists(folder_ + "2024_04_01_00_00_00_000.mac"));
     }
-    EXPECT_EQ(kept, 1);
-    EXPECT_TRUE(Exists(folder_ + "2024_04_01_00_00_00_000.mac"));
+}
+
+TEST_F(MacroStoreTest, IndexChangesAtAPositionThatDoesNotExistWriteNothing) {
+    Create(2);
+    const std::string before = ReadBytes(IndexPath());
+    for (const int index : {-1, 2, 1000000}) {
+        EXPECT_FALSE(MacroIndex::RenameIndexEntry(folder_, index, "x").ok()) << index;
+        EXPECT_FALSE(MacroIndex::RemoveIndexEntry(folder_, index).ok()) << index;
+    }
+    EXPECT_EQ(ReadBytes(IndexPath()), before);
+    ASSERT_TRUE(MacroIndex::RemoveIndexEntry(folder_, 0).ok());
+    ASSERT_TRUE(MacroIndex::RenameIndexEntry(folder_, 0, "only").ok());
+    EXPECT_EQ(IndexNames(), std::vector<std::string>{"only"});
 }
 
 TEST_F(MacroStoreTest, AnIndexThatCannotBeReadIsNeverWrittenOver) {

@@ -11,7 +11,7 @@ namespace p905 {
 namespace {
 
 TEST(MacroTablesTest, EveryKeyRowIsFoundByItsEventAndByItsScanCode) {
-    const auto& table = MacroTables::KeyTable();
+    const auto& table = MacroTables::MacroKeyTable();
     for (int row = 0; row < MacroTables::kKeyRows; ++row) {
         const MacroKeyRow& key = table[static_cast<size_t>(row)];
         SCOPED_TRACE(std::string(key.textId));
@@ -77,13 +77,13 @@ TEST(MacroTablesTest, ScanCodesTellKeysApartByTheExtendedFlag) {
     };
     for (const Case& c : cases) {
         const int row = MacroTables::KeyRowOfScanCode(c.scanCode, c.extended);
-        const std::string textId = row < 0 ? "" : std::string(MacroTables::KeyTable()[static_cast<size_t>(row)].textId);
+        const std::string textId = row < 0 ? "" : std::string(MacroTables::MacroKeyTable()[static_cast<size_t>(row)].textId);
         EXPECT_EQ(textId, c.textId) << std::hex << c.scanCode << " extended " << c.extended;
     }
 }
 
 TEST(MacroTablesTest, MouseRowsCarryTheirMessageAndCode) {
-    const auto& table = MacroTables::MouseTable();
+    const auto& table = MacroTables::MacroMouseTable();
     for (int row = 0; row < MacroTables::kMouseRows; ++row) {
         const MacroMouseRow& mouse = table[static_cast<size_t>(row)];
         SCOPED_TRACE(std::string(mouse.textId));
