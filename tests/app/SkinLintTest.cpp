@@ -161,6 +161,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
+        {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
     ASSERT_FALSE(lookups.empty()) << "the scan of " << P905_SOURCE_FOLDER << " found no lookup";
