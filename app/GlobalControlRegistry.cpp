@@ -3,6 +3,7 @@
 #include "panels/CAudioRecordUI.h"
 #include "panels/CChartViewUI.h"
 #include "panels/CCircleProgressUI.h"
+#include "panels/CCloudShareListItemUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
@@ -25,6 +26,7 @@ constexpr const ControlClass* kClasses[] = {
     &CWndUI::kControlClass,
     &CSelectPanelUI::kControlClass,
     &CDeviceKeyButtonUI::kControlClass,
+    &CCloudShareListItemUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CHandImgButtonUI::kControlClass,
     &CHandImgSelectButtonUI::kControlClass,

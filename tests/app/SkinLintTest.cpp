@@ -157,6 +157,8 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
     // controls each source file looks up.
     const std::map<std::string, std::string> skinOfSource = {
         {"CMainWnd.cpp", mainWindow_.GetSkinFile()},
+        {"CAboutWnd.cpp", "AboutWnd.xml"},
+        {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
