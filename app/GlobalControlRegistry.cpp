@@ -5,9 +5,11 @@
 #include "panels/CCircleProgressUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
+#include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "panels/CWndUI.h"
@@ -25,6 +27,8 @@ constexpr const ControlClass* kClasses[] = {
     &CWndUI::kControlClass,
     &CSelectPanelUI::kControlClass,
     &CDeviceKeyButtonUI::kControlClass,
+    &CDeviceOptionUI::kControlClass,
+    &CMpDevicePowerUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CHandImgButtonUI::kControlClass,
     &CHandImgSelectButtonUI::kControlClass,
