@@ -11,6 +11,7 @@
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
+#include "shell/CGenericDevicePage.h"
 #include "shell/CMainWnd.h"
 #include "shell/DeviceDetection.h"
 #include "shell/DevicePageFactory.h"
@@ -181,6 +182,7 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         m_deviceWork->Run([work = std::move(work)](Event&) { return work(); }, std::move(done));
     });
     page->SetHostLightControl(m_lightControl);
+    if (auto* generic = dynamic_cast<CGenericDevicePage*>(page); generic != nullptr) generic->SetBatteryControl(battery);
     // The generic page shows the product's picture and name.
     if (CControlUI* picture = m_pm.FindSubControlByName(page, "device_page_picture"); picture != nullptr) {
         picture->SetBkImage(entry->NormalImage());

@@ -30,7 +30,8 @@ bool DeviceDetection::SendAndWait(WindowHandle window, uint32_t msg, WParam wPar
 }
 
 void DeviceDetection::Run(WindowHandle mainWindow, Event& exitEvent) {
-    exitEvent.Reset();
+    // The exit event is not reset here: a stop that came before this thread
+    // got going would be lost, and the stop would wait for ever.
     if (!probe_) probe_ = backend_ ? std::make_unique<CHidDevice>(backend_) : std::make_unique<CHidDevice>();
     HidHotplugMonitor monitor(wake_);
     const bool udev = monitor.Start(watchUdev_);

@@ -1,6 +1,6 @@
 #include "shell/DevicePageFactory.h"
 
-#include "device/models/CTorvaneUSBDevice.h"
+#include "shell/CGenericDevicePage.h"
 #include "shell/DeviceTemplates.h"
 #include "ui/core/CDialogBuilder.h"
 
@@ -15,7 +15,7 @@ CTorvaneUSBDevice* DevicePageFactory::Create(const DevicePageTemplate& page, IDi
             delete root;  // a skin whose root is no device page
         }
     }
-    auto* device = new CTorvaneUSBDevice();
+    auto* device = new CGenericDevicePage();
     CDialogBuilder builder;
     if (builder.Create(kGenericPageXml, callback, manager, device) == nullptr) {
         delete device;
