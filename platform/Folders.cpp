@@ -53,6 +53,14 @@ bool Folders::CreateFolderChain(const std::string& path) {
     return FolderExists(ToLinuxSeparators(path));
 }
 
+std::string Folders::FileStem(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
 std::string Folders::ToLinuxSeparators(std::string_view path) {
     std::string out(path);
     for (char& c : out) {

@@ -25,6 +25,10 @@ public:
     // Joins base and a relative name whose separators may be '\\' or '/'.
     // Leading separators of the relative name do not make it absolute.
     static std::string Join(std::string_view base, std::string_view relative);
+    // The file name of a path without its folder and its extension; both '/'
+    // and '\\' end a folder (names may come from the other system's paths).
+    // A leading dot is part of the name: ".mac" stays ".mac".
+    static std::string FileStem(std::string_view path);
     // Replaces every backslash by '/'.
     static std::string ToLinuxSeparators(std::string_view path);
 

@@ -49,15 +49,6 @@ bool IsList(const Json::Value& document) {
 
 constexpr const char* kProfileExtension = ".Json";
 
-// The file name without folder and extension.
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
-}
-
 }  // namespace
 
 void ProfileListModel::SetFolders(const std::string& userFolder, const std::string& defaultProfilePath) {
@@ -304,7 +295,7 @@ bool ProfileListModel::ImportProfile(const std::string& sourcePath) {
     // the device content is taken over.
     Json::Value source = JsonDocument::LoadJsonDocument(sourcePath);
     if (!source.isObject() || !source.isMember("profilename") || !source.isMember("profileUUID")) return false;
-    std::string name = BaseName(sourcePath);
+    std::string name = Folders::FileStem(sourcePath);
     if (name.empty()) name = "Profile";
     for (int n = 1; NameTaken(name); ++n) name += Text::Format("(%d)", n);
     const std::string identifier = AddProfileEntry(name, false);

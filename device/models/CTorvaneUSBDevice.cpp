@@ -343,8 +343,8 @@ void CTorvaneUSBDevice::NotifySettingsReread() {
     PostToMainWindow(UWM_SETTINGS_REREAD, 0, 0);
 }
 
-void CTorvaneUSBDevice::NotifyStatusPolled() {
-    PostToMainWindow(UWM_STATUS_POLLED, 0, 0);
+void CTorvaneUSBDevice::NotifyStatusPolled(WParam firstParameter) {
+    PostToMainWindow(UWM_STATUS_POLLED, firstParameter, 0);
 }
 
 void CTorvaneUSBDevice::NotifyStartUpdate(uint16_t productId, uint16_t firmwareVersion) {

@@ -160,6 +160,7 @@ public:
     uint8_t Role() const { return role_; }
     bool IsDongleMode() const { return channel_.IsDongleMode(); }
     DeviceInfoBlock& InfoBlock() { return infoBlock_; }
+    const DeviceInfoBlock& InfoBlock() const { return infoBlock_; }
     std::array<uint8_t, kKeyBlockSize>& KeyBlock() { return keyBlock_; }
     LightInfoRecord LightInfo() const;
     LightSettings CurrentLightSettings() const;
@@ -210,7 +211,7 @@ protected:
 
     // The main-window messages.
     void NotifySettingsReread();
-    void NotifyStatusPolled();
+    void NotifyStatusPolled(WParam firstParameter = 0);
     void NotifyStartUpdate(uint16_t productId, uint16_t firmwareVersion);
     void NotifyLinkState(bool configurationRead);
 
@@ -223,6 +224,10 @@ protected:
     CriticalSection& LedListLock() { return ledListLock_; }
     // Under LedListLock.
     LightEffectEngine& Engine() { return engine_; }
+
+    // The device list entry, and one of its timers armed (no entry: nothing).
+    CControlUI* DeviceEntry() const { return deviceEntry_; }
+    void ArmEntryTimer(uintptr_t timerId, uint32_t delayMs);
 
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);

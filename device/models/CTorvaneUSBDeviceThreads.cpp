@@ -187,10 +187,12 @@ void CTorvaneUSBDevice::HandleSyncNotification(uint16_t code, bool fromCable) {
 }
 
 void CTorvaneUSBDevice::ArmReloadTimer() {
+    ArmEntryTimer(kReloadTimerId, kReloadDelayMs);
+}
+
+void CTorvaneUSBDevice::ArmEntryTimer(uintptr_t timerId, uint32_t delayMs) {
     CControlUI* entry = deviceEntry_;
-    if (entry != nullptr && entry->GetManager() != nullptr) {
-        entry->GetManager()->SetTimer(entry, kReloadTimerId, kReloadDelayMs);
-    }
+    if (entry != nullptr && entry->GetManager() != nullptr) entry->GetManager()->SetTimer(entry, timerId, delayMs);
 }
 
 }  // namespace p905

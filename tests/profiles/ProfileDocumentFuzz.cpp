@@ -5,33 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "profiles/CDe6533Profiledata.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "profiles/CMouseProfiledata.h"
 #include "profiles/JsonDocument.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
-// A scratch folder that is removed when the process ends.
-struct Scratch {
-    std::string path;
-    ~Scratch() {
-        std::error_code ignored;
-        if (path != "/tmp") std::filesystem::remove_all(path, ignored);
-    }
-};
-
-const std::string& ScratchFolder() {
-    static const Scratch folder{[] {
-        // Memory-backed when possible: every input is written and synced a few times.
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/p905-fuzz-XXXXXX" : "/tmp/p905-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }()};
-    return folder.path;
-}
+const std::string& ScratchFolder() { return p905::test::ScratchFolder("p905-fuzz"); }
 
 }  // namespace
 

@@ -258,23 +258,40 @@ std::string WriteFrameImage(const test::TempFolder& folder) {
     return path;
 }
 
+// The same frame as a vector image, and two that must be refused.
+void WriteFrameSvgs(const test::TempFolder& folder) {
+    auto write = [&](const char* name, const std::string& text) {
+        std::FILE* file = std::fopen(folder.File(name).c_str(), "w");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    write("frame.svg",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'>"
+          "<rect width='30' height='30' fill='#FF0000'/><rect x='10' y='10' width='10' height='10' fill='#00FF00'/></svg>");
+    write("viewbox.svg",
+          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 20'><rect width='40' height='20' fill='#00FF00'/></svg>");
+    write("huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='10'><rect width='10' height='10'/></svg>");
+    write("broken.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='30'");
+}
+
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         oldResourcePath = CPaintManagerUI::GetResourcePath();
         CPaintManagerUI::SetResourcePath(folder.Path() + "/");
         WriteFrameImage(folder);
+        WriteFrameSvgs(folder);
         CImageCache::Instance().Clear();
     }
     void TearDown() override {
         CPaintManagerUI::SetResourcePath(oldResourcePath);
         CImageCache::Instance().Clear();
     }
-    // Renders a 90 x 60 control with the image attribute over a blue background.
-    CWindowPainter& Render(const std::string& image, int dpi = 96) {
+    // Renders a control (90 x 60 unless given) with the image attribute over a blue background.
+    CWindowPainter& Render(const std::string& image, int dpi = 96, const char* size = "width=\"90\" height=\"60\"") {
         window = std::make_unique<CHeadlessWindowUI>(200, 200);
         window->Manager().SetDPI(dpi);
-        window->Build("<Window><VerticalLayout><Control width=\"90\" height=\"60\" bkcolor=\"#FF0000FF\" bkimage=\"" +
+        window->Build(std::string("<Window><VerticalLayout><Control ") + size + " bkcolor=\"#FF0000FF\" bkimage=\"" +
                       image + "\"/></VerticalLayout></Window>");
         painter = std::make_unique<CWindowPainter>(window->Manager());
         painter->Paint();
@@ -325,6 +342,40 @@ TEST_F(ImageTest, SourceDestHoleAndMask) {
 TEST_F(ImageTest, AMissingImageDrawsNothing) {
     EXPECT_EQ(Render("nothing-here.png").PixelAt(45, 30), kBlue);
     EXPECT_EQ(Render("file='nothing-here.png' corner='1,1,1,1'").PixelAt(45, 30), kBlue);
+}
+
+TEST_F(ImageTest, VectorImagesAreDrawnAtTheDpiAndKeepSharpEdges) {
+    // 96-DPI size from width/height or the viewBox; one surface per DPI.
+    EXPECT_EQ(CImageCache::Instance().Size("frame.svg"), (std::pair<int, int>{30, 30}));
+    EXPECT_EQ(CImageCache::Instance().Size("viewbox.svg"), (std::pair<int, int>{40, 20}));
+    cairo_surface_t* at144 = CImageCache::Instance().Get("frame.svg", false, 0, 144);
+    ASSERT_NE(at144, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(at144), 45);
+    EXPECT_TRUE(CImageCache::IsVector("mouse\\Body.SVG"));
+    EXPECT_FALSE(CImageCache::IsVector("body.svg.png"));
+
+    // At its own size the frame's edge falls between two pixels at both DPIs:
+    // no blend, as a stretched 30 px bitmap would give at 144 DPI.
+    const char* ownSize = "width=\"30\" height=\"30\"";
+    struct Case { int dpi; int lastRed; };
+    for (Case c : {Case{96, 9}, Case{144, 14}}) {
+        CWindowPainter& p = Render("frame.svg", c.dpi, ownSize);
+        EXPECT_EQ(p.PixelAt(c.lastRed, c.lastRed + 3), kRed) << c.dpi;
+        EXPECT_EQ(p.PixelAt(c.lastRed + 1, c.lastRed + 3), kGreen) << c.dpi;
+    }
+    // source and corner count 96-DPI pixels of the drawing.
+    EXPECT_EQ(Render("file='frame.svg' source='10,10,20,20'", 144).PixelAt(3, 3), kGreen);
+    CWindowPainter& corner = Render("file='frame.svg' corner='10,10,10,10'", 144);
+    EXPECT_EQ(corner.PixelAt(14, 30), kRed);
+    EXPECT_EQ(corner.PixelAt(16, 30), kGreen);
+    EXPECT_EQ(Render("file='frame.svg' mask='#FFFF0000'", 144, ownSize).PixelAt(5, 5), kBlue);
+}
+
+TEST_F(ImageTest, BrokenOrOversizedVectorImagesDrawNothing) {
+    for (const char* name : {"broken.svg", "huge.svg", "missing.svg"}) {
+        EXPECT_EQ(Render(name, 144).PixelAt(45, 30), kBlue) << name;
+        EXPECT_EQ(CImageCache::Instance().Size(name), (std::pair<int, int>{0, 0})) << name;
+    }
 }
 
 TEST(ImageAttributeTest, ParsesPlainNamesAndImageStrings) {

@@ -261,22 +261,29 @@ bool CCairoRenderContext::DrawImageTinted(const CDuiRect& rcItem, std::string_vi
 bool CCairoRenderContext::DrawImage(const CDuiRect& rcItem, std::string_view imageText) {
     CImageAttribute image = CImageAttribute::Parse(imageText);
     if (image.IsEmpty()) return false;
-    cairo_surface_t* surface = CImageCache::Instance().Get(image.file, image.hasMask, image.mask);
+    const int dpi = GetDPI();
+    cairo_surface_t* surface = CImageCache::Instance().Get(image.file, image.hasMask, image.mask, dpi);
     if (surface == nullptr) return false;
     const int imageW = cairo_image_surface_get_width(surface);
     const int imageH = cairo_image_surface_get_height(surface);
+    // "source" and "corner" count image pixels; a vector image's pixels are
+    // 96-DPI pixels, drawn here at pixelScale image pixels each.
+    const double pixelScale = CImageCache::PixelScale(image.file, dpi);
+    auto imagePx = [pixelScale](int v) { return static_cast<int>(std::lround(v * pixelScale)); };
 
     CDuiRect src{0, 0, imageW, imageH};
     if (image.hasSource) {
-        src.left = std::clamp(image.source.left, 0, imageW);
-        src.top = std::clamp(image.source.top, 0, imageH);
-        src.right = std::clamp(image.source.right, src.left, imageW);
-        src.bottom = std::clamp(image.source.bottom, src.top, imageH);
+        src.left = std::clamp(imagePx(image.source.left), 0, imageW);
+        src.top = std::clamp(imagePx(image.source.top), 0, imageH);
+        src.right = std::clamp(imagePx(image.source.right), src.left, imageW);
+        src.bottom = std::clamp(imagePx(image.source.bottom), src.top, imageH);
     }
     if (src.IsEmpty()) return false;
 
-    const int dpi = GetDPI();
     auto scale = [dpi](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * dpi / 96.0)); };
+    auto toDest = [dpi, pixelScale](int v) {
+        return static_cast<int>(std::lround(v / pixelScale * dpi / 96.0));
+    };
     CDuiRect dst = rcItem;
     if (image.hasDest) {
         dst = {rcItem.left + scale(image.dest.left), rcItem.top + scale(image.dest.top),
@@ -288,11 +295,13 @@ bool CCairoRenderContext::DrawImage(const CDuiRect& rcItem, std::string_view ima
     CDuiRect cs;  // source corner widths
     CDuiRect cd;  // destination corner widths
     if (image.hasCorner) {
-        cs = {std::clamp(image.corner.left, 0, src.GetWidth()), std::clamp(image.corner.top, 0, src.GetHeight()),
-              std::clamp(image.corner.right, 0, src.GetWidth()), std::clamp(image.corner.bottom, 0, src.GetHeight())};
+        cs = {std::clamp(imagePx(image.corner.left), 0, src.GetWidth()),
+              std::clamp(imagePx(image.corner.top), 0, src.GetHeight()),
+              std::clamp(imagePx(image.corner.right), 0, src.GetWidth()),
+              std::clamp(imagePx(image.corner.bottom), 0, src.GetHeight())};
         if (cs.left + cs.right > src.GetWidth()) cs.right = src.GetWidth() - cs.left;
         if (cs.top + cs.bottom > src.GetHeight()) cs.bottom = src.GetHeight() - cs.top;
-        cd = {scale(cs.left), scale(cs.top), scale(cs.right), scale(cs.bottom)};
+        cd = {toDest(cs.left), toDest(cs.top), toDest(cs.right), toDest(cs.bottom)};
         if (cd.left + cd.right > dst.GetWidth()) {
             cd.left = dst.GetWidth() * cs.left / std::max(1, cs.left + cs.right);
             cd.right = dst.GetWidth() - cd.left;

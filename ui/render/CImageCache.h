@@ -1,6 +1,9 @@
 // The decoded images of the skin: PNG files loaded once per path (and per
 // mask colour) into cairo image surfaces, shared by every window of the
-// process. A file that cannot be loaded is remembered as missing until
+// process. SVG files (".svg") are drawn with librsvg once per DPI, so they
+// stay sharp at every scale: their size in 96-DPI pixels is the document's
+// width and height (or its viewBox), and the surface for a DPI is that size
+// times DPI / 96. A file that cannot be loaded is remembered as missing until
 // Clear.
 #pragma once
 
@@ -17,17 +20,28 @@ namespace p905 {
 
 class CImageCache {
 public:
+    // DPIs a vector image is drawn for are kept to this range.
+    static constexpr int kMinDpi = 48;
+    static constexpr int kMaxDpi = 480;
+
     static CImageCache& Instance();
 
     // The path of an image name: a resource id of res.xml, an absolute path,
     // or a name below the skin folder (backslashes allowed).
     static std::string Resolve(std::string_view name);
 
+    // True for a vector image (a name ending in ".svg", any case).
+    static bool IsVector(std::string_view name);
+    // Image pixels per 96-DPI pixel for an image drawn at a DPI: DPI / 96
+    // for a vector image, 1 for a PNG (its pixels are its pixels).
+    static double PixelScale(std::string_view name, int dpi);
+
     // The image (ARGB32, premultiplied) or null. With a mask, pixels of the
-    // mask colour (alpha ignored) are transparent. The cache keeps the
-    // reference; it stays valid until Clear.
-    cairo_surface_t* Get(std::string_view name, bool hasMask = false, uint32_t mask = 0);
-    // Width and height of an image, {0, 0} when it cannot be loaded.
+    // mask colour (alpha ignored) are transparent. A vector image is drawn
+    // for the DPI; a PNG ignores it. The cache keeps the reference; it stays
+    // valid until Clear.
+    cairo_surface_t* Get(std::string_view name, bool hasMask = false, uint32_t mask = 0, int dpi = 96);
+    // Width and height of an image in 96-DPI pixels, {0, 0} when it cannot be loaded.
     std::pair<int, int> Size(std::string_view name);
     // Forgets every image (after a skin change or DPI asset reset).
     void Clear();

@@ -1,0 +1,189 @@
+// The page and model of the mouse, by cable (kind 2) or through its receiver
+// (kind 6): reads the device's configuration and settings block, shows them
+// in the page's controls, writes every change the user makes, and polls the
+// battery status.
+//
+// Settings writes leave the UI thread: ApplySettings builds the 86-byte block
+// and hands it to the page's SettingsWriter, whose worker sends it; while a
+// write runs, further changes collapse into one write of the latest block.
+// Reads (Connect, ReloadSettings, PollStatus) run on the caller's thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/models/CTorvaneUSBDevice.h"
+#include "device/models/DpiScale.h"
+#include "device/models/IBatteryDisplay.h"
+#include "device/models/MouseSettingsBlock.h"
+#include "device/models/SettingsWriter.h"
+#include "profiles/CMouseProfiledata.h"
+
+namespace p905 {
+
+class CComboUI;
+class CEditUI;
+class COptionUI;
+class CSliderUI;
+
+class CTorvaneMouseDevice : public CTorvaneUSBDevice {
+public:
+    static constexpr const char* kModelFolder = "mouse";
+    static constexpr const char* kSkinFile = "XML\\DeviceXml\\mousedevice.xml";
+    static constexpr int kStandardButtons = 11;
+    static constexpr uint8_t kNoKey = 170;
+    static constexpr int kMaxKeys = 170;
+    static constexpr int kStages = static_cast<int>(MouseSettingsBlock::kStageCount);
+    static constexpr int kPollingRateOptions = 5;
+    static constexpr int kEditMax = 10000;
+    static constexpr int kLedCount = 15;
+    // The product whose firmware release the main window checks for updates.
+    static constexpr uint16_t kFirmwareCheckedVendor = 0x3A5C;
+    static constexpr uint16_t kFirmwareCheckedProduct = 0x0905;
+    // The device list entry's connect timer (link check, then Connect).
+    static constexpr uintptr_t kConnectTimerId = 1001;
+    static constexpr uint32_t kConnectDelayMs = 500;
+    // Messages the page sends to the main window.
+    static constexpr uint32_t kStatusSize = IBatteryDisplay::kStatusSize;
+    // Factory codes of the standard buttons (type, first, second).
+    static constexpr std::array<std::array<uint8_t, 3>, kStandardButtons> kDefaultButtonCodes = {{
+        {0x10, 0x01, 0x00}, {0x10, 0x02, 0x00}, {0x10, 0x04, 0x00}, {0x10, 0x10, 0x00},
+        {0x10, 0x08, 0x00}, {0x13, 0x01, 0x00}, {0x13, 0x02, 0x00}, {0x13, 0x03, 0x00},
+        {0xA0, 0x1B, 0x00}, {0x16, 0x90, 0x01}, {0x14, 0x78, 0x02},
+    }};
+
+    CTorvaneMouseDevice();
+    ~CTorvaneMouseDevice() override;
+
+    std::string GetClass() const override { return "TorvaneMouseDevice"; }
+    void* GetInterface(std::string_view name) override;
+
+    // ---- Operations of the page base. ----
+    void LoadLightInfo() override;
+    void Connect() override;
+    void ReloadSettings() override;
+    void PollStatus() override;
+    bool CheckLink() override;
+    void LoadProfile() override;
+    void RefreshPanels() override;
+    void LoadDefaultProfile() override;
+    // Builds the block and queues it for the page's writer: 1 when queued, 0
+    // when the page is not connected. The write's own result comes back
+    // later (LastWriteResult).
+    int32_t ApplySettings(int slot, int activeProfile) override;
+    void SetProfilePaths() override;
+    std::string GetProfileName() override { return profileName_; }
+    void StoreProfile() override;
+
+    // ---- The mouse's own. ----
+    // Finds the page's controls by name, binds the picture and shows the page.
+    void InitPage();
+    LightInfoRecord GetLightInfo() const { return settings_.light; }
+    // Reads the information block and the key block; false when it stopped early.
+    bool ReadConfiguration();
+    // Reads the active profile's settings block into the page and the profile
+    // (saved): 1, or 0 with page and profile unchanged.
+    int32_t FetchSettings();
+    // Writes byte 7 = 11 of the information block back and, when that works,
+    // arms the entry's connect timer. The command's result.
+    int32_t ReinitialiseDevice();
+    // The write sequence itself (worker thread): 1 written, 0 otherwise.
+    int32_t WriteSettingsBlock(const MouseSettingsBlock::Bytes& block, int slot);
+
+    // Where the profile lives: the device's user folder and the profile's
+    // name (its identifier); LoadProfile builds the paths from them.
+    void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
+    void SetStatusPollPaused(bool paused) { statusPollPaused_ = paused; }
+    // Control notifications of the page (the main window routes them here).
+    bool HandleControlNotify(TNotifyUI& msg) { return NotifyPump(msg); }
+
+    // ---- What the page holds. ----
+    const MouseSettings& Settings() const { return settings_; }
+    const MouseSettingsBlock::Bytes& SettingsBlockCopy() const { return settingsBlock_; }
+    uint8_t ActiveProfileIndex() const { return activeProfileIndex_; }
+    const std::array<uint8_t, kStandardButtons>& ButtonKeys() const { return buttonKeys_; }
+    CMouseProfiledata& Profile() { return profile_; }
+    DpiScale Scale() { return DpiScale::FromInfoBlock(InfoBlock()); }
+    // The highest step index the stage sliders take for this sensor (-1: the skin's).
+    int DpiIndexMax() const { return dpiIndexMax_; }
+    SettingsWriter& Writer() { return writer_; }
+    int32_t LastWriteResult() const { return lastWriteResult_; }
+    IBatteryDisplay::Status LastStatus() const { return lastStatus_; }
+
+protected:
+    void HandleSyncNotification(uint16_t code, bool fromCable) override;
+
+private:
+    class UiMessages;
+    struct StageControls {
+        CSliderUI* slider = nullptr;
+        CEditUI* edit = nullptr;
+        COptionUI* enable = nullptr;
+        COptionUI* select = nullptr;
+        CControlUI* colour = nullptr;
+        CControlUI* layout = nullptr;
+    };
+
+    void BindControls();
+    void MapHandlers();
+    void OnIndexed(TNotifyUI& msg);
+    // One settings change: the profile takes the page's settings, is saved,
+    // and the block goes to the writer.
+    void Commit();
+    void StoreSettingsInProfile();
+    void TakeProfileIntoPage();
+    void ApplyDpiRanges();
+    int StageIndex(int stage) const;  // the shown step index of a stage
+    void SetStageIndex(int stage, int index);
+    void ShowStage(int stage);
+    void ShowStageEdit(int stage, int index);
+    void OnStageSlider(int stage, bool final);
+    void OnStageEdit(int stage);
+    void OnStageEnable(int stage);
+    void OnStageSelect(int stage);
+    void OnOption(std::string_view prefix, int number);
+    void OnCombo(CControlUI* sender);
+    void OnHostSetting(CControlUI* sender, std::string_view type);
+    void ShowStatus(const IBatteryDisplay::Status& status);
+    void OnWritten(int32_t result);
+
+    CMouseProfiledata profile_;
+    MouseSettings settings_;
+    MouseSettingsBlock::Bytes settingsBlock_{};
+    LightInfoRecord previousLight_{};
+    uint8_t activeProfileIndex_ = 0;
+    std::array<uint8_t, kStandardButtons> buttonKeys_{};
+    std::vector<uint8_t> supportedLightModes_;
+    std::vector<KeyAssignmentRecord> keys_;
+    int dpiIndexMax_ = -1;
+    std::string userFolder_;
+    std::string profileName_;
+    std::atomic<bool> statusPollPaused_{false};
+    std::atomic<bool> syncStagePending_{false};
+    IBatteryDisplay::Status lastStatus_{};
+    int32_t lastWriteResult_ = 1;
+
+    std::array<StageControls, kStages> stageControls_{};
+    std::array<COptionUI*, kPollingRateOptions> pollingOptions_{};
+    std::array<COptionUI*, 2> liftOffOptions_{};
+    std::array<COptionUI*, 2> angleOptions_{};
+    std::array<COptionUI*, 2> rippleOptions_{};
+    CComboUI* debounceCombo_ = nullptr;
+    std::array<CComboUI*, 4> sleepCombos_{};
+    CSliderUI* pointerSpeed_ = nullptr;
+    COptionUI* pointerPrecision_ = nullptr;
+    COptionUI* scrollPage_ = nullptr;
+    CSliderUI* scrollSpeed_ = nullptr;
+    CSliderUI* doubleClick_ = nullptr;
+    bool refreshing_ = false;  // controls set by RefreshPanels raise no writes
+
+    std::unique_ptr<UiMessages> uiMessages_;
+    SettingsWriter writer_;
+};
+
+}  // namespace p905

@@ -1,0 +1,69 @@
+// A device page's settings writer: a worker thread that sends settings blocks
+// so that the UI thread never waits on the device. At most one block waits
+// while one is being written; a newer block replaces the waiting one, so a
+// burst of changes costs the write in progress plus one write of the latest
+// block. Each finished write is reported on the thread that made the writer,
+// through its message queue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/WindowMessages.h"
+#include "platform/WorkerThread.h"
+
+namespace p905 {
+
+class SettingsWriter : private IMessageTarget {
+public:
+    struct Block {
+        std::vector<uint8_t> bytes;
+        uint32_t offset = 0;
+        uint64_t serial = 0;  // given by Submit, rising
+    };
+    // Sends one block to the device (on the worker); returns the command's result.
+    using WriteFunction = std::function<int32_t(const Block& block)>;
+    // Called on the creating thread after each write with its result and block serial.
+    using WrittenFunction = std::function<void(int32_t result, uint64_t serial)>;
+
+    static constexpr uint32_t kStopBoundMs = 1000;
+
+    SettingsWriter(WriteFunction write, WrittenFunction written);
+    ~SettingsWriter() override;  // Stop
+    SettingsWriter(const SettingsWriter&) = delete;
+    SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+    // Queues a block (starting the worker on first use) and returns its serial
+    // at once; a block still waiting is dropped in its favour.
+    uint64_t Submit(std::vector<uint8_t> bytes, uint32_t offset);
+    // Ends the worker after the block in progress and the one waiting are written.
+    void Stop();
+    // True once nothing waits or is being written (within the time-out).
+    bool WaitIdle(uint32_t timeoutMs);
+
+    uint64_t WritesStarted() const;
+
+private:
+    static constexpr uint32_t kWrittenMessage = WM_USER + 1;
+
+    void Body(Event& exitEvent);
+    std::optional<Block> TakeWaiting();
+    LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
+
+    WriteFunction write_;
+    WrittenFunction written_;
+    WindowHandle window_ = 0;
+    mutable std::mutex mutex_;
+    std::optional<Block> waiting_;
+    uint64_t nextSerial_ = 1;
+    uint64_t writesStarted_ = 0;
+    Event queued_{false};
+    Event idle_{true, true};
+    WorkerThread thread_;
+};
+
+}  // namespace p905

@@ -1,0 +1,333 @@
+// The mouse page against the virtual mouse, by cable and through the
+// receiver, checked on the requests that reach the device and its memory.
+#include "device/models/CTorvaneMouseDevice.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "device/hid/VirtualHidBus.h"
+#include "profiles/JsonDocument.h"
+#include "sim/DevicePresets.h"
+#include "sim/VirtualDevice.h"
+#include "support/RunUntil.h"
+#include "support/TempFolder.h"
+
+namespace p905 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using sim::Connection;
+using sim::FaultKind;
+using sim::MemoryRegion;
+using sim::Packet;
+
+constexpr uint8_t kQueryLink = 0xAA;
+constexpr uint32_t kBoundMs = 10000;
+
+struct MainWindow : IMessageTarget {
+    std::vector<std::tuple<uint32_t, WParam, LParam>> received;
+    LResult HandleMessage(uint32_t msg, WParam w, LParam l) override {
+        received.emplace_back(msg, w, l);
+        return 0;
+    }
+};
+
+class MousePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VirtualHidBus::Enable(true);
+        mainWindow_ = CreateWindowHandle(&main_);
+        page_ = std::make_unique<CTorvaneMouseDevice>();
+        page_->SetMainWindow(mainWindow_);
+        page_->Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/mouse.Json");
+        page_->SetProfileLocation(folder_.Path(), "profile1");
+        SupportedDeviceRow row;
+        row.vendorId = 0x3A5C;
+        row.productId = 0x0905;
+        row.kind = kKindMouseCable;
+        page_->BindIdentity(row);
+    }
+    void TearDown() override {
+        page_.reset();
+        devices_.clear();
+        DestroyWindowHandle(mainWindow_);
+        VirtualHidBus::Instance().UnplugAll();
+        VirtualHidBus::Enable(false);
+    }
+
+    // Plugs the mouse and opens the page's command interface as the main window does.
+    sim::VirtualDevice& Plug(Connection connection, sim::DeviceDescription description = sim::DevicePresets::Mouse()) {
+        devices_.push_back(std::make_unique<sim::VirtualDevice>(std::move(description)));
+        sim::VirtualDevice& device = *devices_.back();
+        EXPECT_TRUE(device.Plug(connection));
+        CDeviceChannel& channel = page_->Channel();
+        const bool receiver = connection == Connection::Receiver;
+        CriticalSection::Guard guard(channel.IoLock());
+        CHidDevice& hid = receiver ? channel.DongleInterface() : channel.CableInterface();
+        EXPECT_TRUE(hid.Open(device.CommandPath(connection), true, true, true, false));
+        channel.SetConnected(true);
+        channel.SetConnectionMode(receiver ? CDeviceChannel::kModeReceiver : 1);
+        return device;
+    }
+    // The settings write of the last ApplySettings, waited for.
+    void WaitWritten() {
+        ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
+        PumpPendingMessages();
+    }
+    std::vector<uint32_t> MessagesOf(uint32_t msg) {
+        PumpPendingMessages();
+        std::vector<uint32_t> params;
+        for (const auto& [m, w, l] : main_.received) {
+            if (m == msg) params.push_back(static_cast<uint32_t>(w));
+        }
+        return params;
+    }
+    std::string ProfileText() {
+        std::ifstream in(folder_.File("profile1.Json"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    test::TempFolder folder_;
+    MainWindow main_;
+    WindowHandle mainWindow_ = 0;
+    std::vector<std::unique_ptr<sim::VirtualDevice>> devices_;
+    std::unique_ptr<CTorvaneMouseDevice> page_;
+};
+
+TEST_F(MousePageTest, FreshDeviceGetsItsLayoutVersionAndIsThenReadNormally) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable, sim::DevicePresets::Fresh(sim::DevicePresets::Mouse()));
+    ASSERT_TRUE(page_->ReadConfiguration());
+    EXPECT_THAT(mouse.Firmware().Requests(), ElementsAre(Packet{1, 0, 0},    // start
+                                                         Packet{3, 34, 0},   // information block
+                                                         Packet{4, 34, 0},   // written back with version 11
+                                                         Packet{7, 33, 0},   // key block: 3 x 11 keys
+                                                         Packet{2, 0, 0}));  // end
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Info)[7], 11);
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_DEVICE_LINK_STATE), ElementsAre(1u));
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_START_UPDATE), ElementsAre(0x0905u));
+
+    // The factory key block carries every standard button at its own key.
+    for (int button = 0; button < CTorvaneMouseDevice::kStandardButtons; ++button) {
+        EXPECT_EQ(page_->ButtonKeys()[static_cast<size_t>(button)], button);
+    }
+    EXPECT_EQ(page_->DpiIndexMax(), page_->InfoBlock().DpiStepCount() - 10);
+
+    mouse.Firmware().ClearTraffic();
+    ASSERT_EQ(page_->FetchSettings(), 1);
+    EXPECT_THAT(mouse.Firmware().Requests(),
+                ElementsAre(Packet{5, 1, 0}, Packet{5, 56, 0}, Packet{5, 30, 56}));
+}
+
+TEST_F(MousePageTest, ButtonMapTakesTheFirstKeyWithEachDefaultCode) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    // Key 0 carries button 2's code, key 2 loses it; button 0's code is nowhere.
+    const uint8_t keys[] = {0x10, 0x04, 0x00, 0x10, 0x02, 0x00, 0x20, 0x04, 0x00};
+    ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::KeyBlock, 0, keys));
+    ASSERT_TRUE(page_->ReadConfiguration());
+    const auto& map = page_->ButtonKeys();
+    EXPECT_EQ(map[0], CTorvaneMouseDevice::kNoKey);
+    EXPECT_EQ(map[1], 1);
+    EXPECT_EQ(map[2], 0);
+    EXPECT_EQ(map[10], 10);
+}
+
+TEST_F(MousePageTest, UninitialisedDeviceIsReportedAndNothingMoreIsRead) {
+    sim::DeviceDescription description = sim::DevicePresets::Mouse();
+    description.layoutVersion = 5;
+    sim::VirtualDevice& mouse = Plug(Connection::Cable, description);
+    page_->Connect();
+    EXPECT_THAT(mouse.Firmware().Requests(), ElementsAre(Packet{1, 0, 0}, Packet{3, 34, 0}));
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_DEVICE_LINK_STATE), ElementsAre(0u));
+}
+
+TEST_F(MousePageTest, KeyCountOverTheTableStopsAfterTheInformationBlock) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Info, 5, 171));
+    EXPECT_FALSE(page_->ReadConfiguration());
+    EXPECT_EQ(mouse.Firmware().CommandCount(7), 0u);
+    EXPECT_EQ(page_->Channel().BlockSize(), CDeviceChannel::kMaxBlockSize) << "the refused size is not taken";
+}
+
+TEST_F(MousePageTest, SettingsWriteIsTheWholeBlockAtOffsetZeroInBothModes) {
+    struct Case {
+        Connection connection;
+        std::vector<Packet> packets;
+    };
+    const Case cases[] = {
+        {Connection::Cable, {{1, 0, 0}, {6, 56, 0}, {6, 30, 56}, {2, 0, 0}}},
+        {Connection::Receiver,
+         {{kQueryLink, 0, 0}, {1, 0, 0}, {kQueryLink, 0, 0}, {6, 24, 0}, {6, 24, 24}, {6, 24, 48}, {6, 14, 72},
+          {kQueryLink, 0, 0}, {2, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connection == Connection::Cable ? "cable" : "receiver");
+        TearDown();
+        SetUp();
+        sim::VirtualDevice& mouse = Plug(c.connection);
+        mouse.Firmware().SetActiveProfile(2);
+        page_->LoadProfile();
+        ASSERT_EQ(page_->FetchSettings(), 1);
+        EXPECT_EQ(page_->ActiveProfileIndex(), 2);
+        mouse.Firmware().ClearTraffic();
+
+        ASSERT_EQ(page_->ApplySettings(0, 0), 1);
+        WaitWritten();
+        EXPECT_THAT(mouse.Firmware().Requests(), ElementsAreArray(c.packets));
+        const MouseSettingsBlock::Bytes expected = MouseSettingsBlock::Build(page_->Settings(), 0);
+        EXPECT_THAT(mouse.Firmware().Read(MemoryRegion::Settings, 0, MouseSettingsBlock::kSize),
+                    ElementsAreArray(expected));
+        EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Settings, 0, 1)[0], 0) << "byte 0: the host writes profile 0";
+        EXPECT_EQ(page_->LastWriteResult(), 1);
+    }
+}
+
+TEST_F(MousePageTest, LightModeTwelveIsWrittenAsZero) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    page_->LoadProfile();
+    LightInfoRecord light = page_->Profile().GetLightInfo();
+    light.selectItem = 12;
+    page_->Profile().SetLightInfo(light);
+    ASSERT_TRUE(page_->Profile().Save().ok());
+    page_->LoadProfile();
+    ASSERT_EQ(page_->Settings().light.selectItem, 12);
+    ASSERT_EQ(page_->ApplySettings(0, 0), 1);
+    WaitWritten();
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Settings, 1, 1)[0], 0);
+}
+
+TEST_F(MousePageTest, FailedReadLeavesPageAndProfileAsTheyWere) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    page_->LoadProfile();
+    ASSERT_EQ(page_->FetchSettings(), 1);
+    const MouseSettings before = page_->Settings();
+    const std::string fileBefore = ProfileText();
+    ASSERT_FALSE(fileBefore.empty());
+
+    // The device now holds other settings, but the read of its block fails.
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 3));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kRed, 0x77));
+    struct Case {
+        FaultKind kind;
+        uint32_t packet;  // of the reads: 1 the profile index, 2 and 3 the block
+    };
+    for (Case c : {Case{FaultKind::WriteFailure, 1}, Case{FaultKind::StatusFE, 2}, Case{FaultKind::StatusFF, 3}}) {
+        mouse.Firmware().InjectFault(sim::Fault::OnPacket(c.kind, c.packet, 5));
+        EXPECT_EQ(page_->FetchSettings(), 0) << c.packet;
+        mouse.Firmware().ClearFaults();
+        EXPECT_EQ(page_->Settings().system.reportRateStage, before.system.reportRateStage);
+        EXPECT_EQ(page_->Settings().light.red, before.light.red);
+        EXPECT_TRUE(ProfileText() == fileBefore) << "the profile file is unchanged";
+    }
+    ASSERT_EQ(page_->FetchSettings(), 1);
+    EXPECT_EQ(page_->Settings().system.reportRateStage, 3);
+    EXPECT_TRUE(ProfileText() != fileBefore) << "a good read is saved";
+}
+
+TEST_F(MousePageTest, ReceiverWithoutLinkSkipsEveryStep) {
+    sim::VirtualDevice& mouse = Plug(Connection::Receiver);
+    mouse.SetLinked(false);
+    page_->LoadProfile();
+    EXPECT_FALSE(page_->ReadConfiguration());
+    EXPECT_EQ(page_->FetchSettings(), 0);
+    EXPECT_EQ(page_->WriteSettingsBlock(MouseSettingsBlock::Build(page_->Settings(), 0), 0), 0);
+    EXPECT_FALSE(page_->CheckLink());
+    page_->PollStatus();
+    for (const sim::TrafficEntry& entry : mouse.Firmware().Traffic()) {
+        EXPECT_EQ(entry.request.Code(), kQueryLink) << "only link queries while the mouse is away";
+    }
+    EXPECT_EQ(mouse.Firmware().Traffic().size(), 5u) << "one query per step";
+    EXPECT_TRUE(MessagesOf(CTorvaneUSBDevice::UWM_STATUS_POLLED).empty());
+    mouse.SetLinked(true);
+    EXPECT_TRUE(page_->CheckLink());
+}
+
+TEST_F(MousePageTest, StatusPollByCableSendsNoLinkQuery) {
+    struct Entry : CControlUI, IBatteryDisplay {
+        void* GetInterface(std::string_view name) override {
+            if (name == kInterfaceName) return static_cast<IBatteryDisplay*>(this);
+            return CControlUI::GetInterface(name);
+        }
+        void ShowStatus(const Status& s) override { shown.push_back(s); }
+        std::vector<Status> shown;
+    } entry;
+    page_->SetDeviceEntry(&entry);
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        const bool receiver = connection == Connection::Receiver;
+        SCOPED_TRACE(receiver ? "receiver" : "cable");
+        entry.shown.clear();
+        sim::VirtualDevice& mouse = Plug(connection);
+        mouse.Firmware().SetBattery(64, 1);
+        page_->PollStatus();
+        const std::vector<Packet> cable = {{26, 2, 0}};
+        const std::vector<Packet> dongle = {{kQueryLink, 0, 0}, {26, 2, 0}};
+        EXPECT_EQ(mouse.Firmware().Requests(), receiver ? dongle : cable);
+        PumpPendingMessages();
+        ASSERT_EQ(entry.shown.size(), 1u);
+        EXPECT_EQ(entry.shown[0], (IBatteryDisplay::Status{64, 1, 0, uint8_t(receiver ? 1 : 0), 0, 0}));
+        page_->SetStatusPollPaused(true);
+        page_->PollStatus();
+        page_->SetStatusPollPaused(false);
+        EXPECT_EQ(mouse.Firmware().Requests().size(), receiver ? 2u : 1u) << "paused: nothing sent";
+        mouse.UnplugAll();
+    }
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_STATUS_POLLED), ElementsAre(0u, 0u));
+    page_->SetDeviceEntry(nullptr);
+}
+
+TEST_F(MousePageTest, ReinitialiseWritesVersionElevenAndArmsTheConnectTimer) {
+    sim::DeviceDescription description = sim::DevicePresets::Mouse();
+    description.layoutVersion = 5;
+    sim::VirtualDevice& mouse = Plug(Connection::Cable, description);
+    EXPECT_FALSE(page_->ReadConfiguration());
+    page_->Channel().SetSuspended(true);
+    mouse.Firmware().ClearTraffic();
+    EXPECT_EQ(page_->ReinitialiseDevice(), 1);
+    EXPECT_THAT(mouse.Firmware().Requests(), ElementsAre(Packet{4, 34, 0}));
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Info)[7], 11);
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Info)[9], 0x04) << "the rest of the block as it was read";
+    EXPECT_TRUE(page_->ReadConfiguration());
+}
+
+TEST_F(MousePageTest, SyncNotificationsSetProfileAndStageWithoutReadingTheDevice) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    page_->Connect();
+    ASSERT_TRUE(page_->AttachEventInterface(mouse.EventPath(Connection::Cable), kKindMouseCable));
+    mouse.Firmware().ClearTraffic();
+    ASSERT_EQ(mouse.SwitchDpiStage(5), 1);
+    ASSERT_TRUE(test::RunUntil([&] { return page_->Settings().activeStage == 5; }));
+    EXPECT_EQ(page_->Profile().GetActiveDpiStage(), 5);
+    EXPECT_NE(ProfileText().find("\"StageActive\" : 5"), std::string::npos) << "stored in the profile file";
+    EXPECT_TRUE(mouse.Firmware().Requests().empty()) << "nothing read from the device";
+    page_->DetachEventInterface(kKindMouseCable);
+}
+
+TEST_F(MousePageTest, ProfileWithWrongTypesLoadsAsDefaults) {
+    std::ofstream(folder_.File("profile1.Json"))
+        << R"({"Device":[{"DPIStages":{"StageActive":"x","StageDPIs":[{"StageDPIX":"big"},7,null]},)"
+           R"("LightInfo":[1,2],"SystemStages":"none","ReportStages":{"StageActive":{"a":1}},"KeyList":{}}]})";
+    page_->LoadProfile();
+    const MouseSettings& loaded = page_->Settings();
+    EXPECT_EQ(loaded.activeStage, 0);
+    ASSERT_EQ(loaded.stages.size(), 3u);
+    EXPECT_EQ(loaded.stages[0].dpiX, 0);
+    EXPECT_EQ(loaded.light.selectItem, 0);
+    EXPECT_EQ(loaded.system.reportRateStage, 0);
+    page_->RefreshPanels();
+
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    page_->Connect();
+    ASSERT_EQ(page_->ApplySettings(0, 0), 1);
+    WaitWritten();
+    EXPECT_EQ(page_->LastWriteResult(), 1);
+    EXPECT_EQ(mouse.Firmware().CommandCount(6), 2u);
+}
+
+}  // namespace
+}  // namespace p905
