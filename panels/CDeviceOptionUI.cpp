@@ -2,6 +2,7 @@
 
 #include "device/hid/DeviceKinds.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "panels/CMpDevicePowerUI.h"
 #include "platform/Text.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/core/CPaintManagerUI.h"
@@ -45,7 +46,12 @@ CDeviceOptionUI::~CDeviceOptionUI() {
 
 void* CDeviceOptionUI::GetInterface(std::string_view name) {
     if (Text::EqualsIgnoreCase(name, "DeviceOption")) return this;
+    if (name == IBatteryDisplay::kInterfaceName) return static_cast<IBatteryDisplay*>(this);
     return CHorizontalLayoutUI::GetInterface(name);
+}
+
+void CDeviceOptionUI::ShowStatus(const Status& status) {
+    if (m_battery != nullptr) m_battery->UpdateFromReport(status);
 }
 
 bool CDeviceOptionUI::Activate() {
@@ -54,13 +60,13 @@ bool CDeviceOptionUI::Activate() {
     return true;
 }
 
-CControlUI* CDeviceOptionUI::Child(CControlUI*& cache, std::string_view name) {
+CControlUI* CDeviceOptionUI::FindChild(CControlUI*& cache, std::string_view name) {
     if (cache == nullptr && m_pManager != nullptr) cache = m_pManager->FindSubControlByName(this, name);
     return cache;
 }
 
 COptionUI* CDeviceOptionUI::SelectOption() {
-    CControlUI* option = Child(m_option, "device_select");
+    CControlUI* option = FindChild(m_option, "device_select");
     return option != nullptr ? static_cast<COptionUI*>(option->GetInterface("Option")) : nullptr;
 }
 
@@ -94,7 +100,7 @@ std::string CDeviceOptionUI::CurrentImage() const {
 }
 
 void CDeviceOptionUI::SetSynchronised(bool synchronised) {
-    if (CControlUI* synchro = Child(m_synchro, "synchro_device_select"); synchro != nullptr) {
+    if (CControlUI* synchro = FindChild(m_synchro, "synchro_device_select"); synchro != nullptr) {
         if (auto* option = static_cast<COptionUI*>(synchro->GetInterface("Option")); option != nullptr) {
             option->Selected(synchronised, false);
         }
@@ -104,7 +110,7 @@ void CDeviceOptionUI::SetSynchronised(bool synchronised) {
 
 bool CDeviceOptionUI::IsSynchronised() const {
     auto* self = const_cast<CDeviceOptionUI*>(this);
-    CControlUI* synchro = self->Child(self->m_synchro, "synchro_device_select");
+    CControlUI* synchro = self->FindChild(self->m_synchro, "synchro_device_select");
     auto* option = synchro != nullptr ? static_cast<COptionUI*>(synchro->GetInterface("Option")) : nullptr;
     return option != nullptr && option->IsSelected();
 }
@@ -124,7 +130,7 @@ void CDeviceOptionUI::SetShown(bool shown) {
 }
 
 void CDeviceOptionUI::SetNameText(std::string_view text) {
-    if (CControlUI* name = Child(m_name, "device_select_name"); name != nullptr) name->SetText(text);
+    if (CControlUI* name = FindChild(m_name, "device_select_name"); name != nullptr) name->SetText(text);
 }
 
 void CDeviceOptionUI::SetGroup(std::string_view group) {
@@ -228,6 +234,7 @@ void CDeviceOptionUI::OnLinkCheck() {
 
 void CDeviceOptionUI::ContinueLinkCheck(bool) {
     m_page->Connect();
+    ++m_connects;
     Arm(kFrameTimer, kFirstFrameMs);
     if (PageOnReceiver()) StartReceiverWatch();
 }

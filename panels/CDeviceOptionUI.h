@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "device/models/IBatteryDisplay.h"
 #include "platform/WindowMessages.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
 
@@ -21,7 +22,7 @@ class COptionUI;
 class CMpDevicePowerUI;
 class CTorvaneUSBDevice;
 
-class CDeviceOptionUI : public CHorizontalLayoutUI {
+class CDeviceOptionUI : public CHorizontalLayoutUI, public IBatteryDisplay {
 public:
     static constexpr ControlClass kControlClass{"CDeviceOptionUI", "DeviceOption", &NewControl<CDeviceOptionUI>};
 
@@ -57,6 +58,8 @@ public:
     void* GetInterface(std::string_view name) override;
     bool Activate() override;
     void DoEvent(TEventUI& event) override;
+    // A page's status poll, shown on the entry's battery control.
+    void ShowStatus(const Status& status) override;
 
     // Picks the four images and the name key of a device kind (and variant for mouse pads).
     void SetKindAndVariant(int kind, int variant);
@@ -100,6 +103,9 @@ public:
     // The entry's place among the entries of its list (0 based), -1 when it has no list.
     int EntryIndex() const;
 
+    // How often the link check connected the page (measurements, screenshots).
+    int ConnectCount() const { return m_connects; }
+
     void StartLinkCheck(uint32_t delayMs = kLinkCheckDelayMs);
     void StartReceiverWatch(uint32_t delayMs = kReceiverWatchStartMs);
     void StartBatteryPolling();
@@ -120,7 +126,7 @@ private:
     void RunOffUi(std::function<bool()> work, std::function<void(bool)> done);
     void ApplyImages();
     void Arm(uintptr_t id, uint32_t ms);
-    CControlUI* Child(CControlUI*& cache, std::string_view name);
+    CControlUI* FindChild(CControlUI*& cache, std::string_view name);
     bool PageOnReceiver() const;
     bool PageConnected() const;
 
@@ -146,6 +152,7 @@ private:
     // it goes with the entry, so a late answer finds nothing to touch.
     std::shared_ptr<CDeviceOptionUI*> m_self = std::make_shared<CDeviceOptionUI*>(this);
     bool m_checking = false;
+    int m_connects = 0;
 
     CControlUI* m_option = nullptr;
     CControlUI* m_synchro = nullptr;

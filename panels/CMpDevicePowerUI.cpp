@@ -26,13 +26,13 @@ void CMpDevicePowerUI::SetKindAndVariant(int kind, int variant) {
     m_variant = variant;
 }
 
-CControlUI* CMpDevicePowerUI::Child(CControlUI*& cache, std::string_view name) {
+CControlUI* CMpDevicePowerUI::FindChild(CControlUI*& cache, std::string_view name) {
     if (cache == nullptr && m_pManager != nullptr) cache = m_pManager->FindSubControlByName(this, name);
     return cache;
 }
 
 void CMpDevicePowerUI::ShowPowerLayout(bool show) {
-    if (CControlUI* layout = Child(m_layout, "device_power_Layout"); layout != nullptr) layout->SetVisible(show);
+    if (CControlUI* layout = FindChild(m_layout, "device_power_Layout"); layout != nullptr) layout->SetVisible(show);
 }
 
 std::string CMpDevicePowerUI::ChargeStateImage(uint8_t state) {
@@ -61,24 +61,24 @@ void CMpDevicePowerUI::UpdateFromReport(std::span<const uint8_t> report) {
 
     // The bar shows the part that is used up.
     if (auto* bar = static_cast<CProgressUI*>(
-            Child(m_progress, "device_Power_progress") != nullptr ? m_progress->GetInterface("Progress") : nullptr);
+            FindChild(m_progress, "device_Power_progress") != nullptr ? m_progress->GetInterface("Progress") : nullptr);
         bar != nullptr) {
         bar->SetValue(kHighestLevel - level);
     }
-    if (CControlUI* value = Child(m_value, "device_power_value"); value != nullptr) {
+    if (CControlUI* value = FindChild(m_value, "device_power_value"); value != nullptr) {
         value->SetText(Text::Format("%d%s", level, "%"));
     }
     if (m_kind == kKindMouseCable) {
-        if (CControlUI* logo = Child(m_wirelessLogo, "device_wuxian_logo"); logo != nullptr) {
+        if (CControlUI* logo = FindChild(m_wirelessLogo, "device_wuxian_logo"); logo != nullptr) {
             logo->SetVisible(bytes[3] != 0);
         }
     }
     if (const std::string image = ChargeStateImage(bytes[1]); !image.empty()) {
-        if (CControlUI* status = Child(m_status, "device_power_status"); status != nullptr) status->SetBkImage(image);
+        if (CControlUI* status = FindChild(m_status, "device_power_status"); status != nullptr) status->SetBkImage(image);
         if (m_progress != nullptr) m_progress->SetVisible(true);
     }
     if (m_kind == kKindMousePad) {
-        if (CControlUI* phone = Child(m_phoneType, "device_phone_type"); phone != nullptr) {
+        if (CControlUI* phone = FindChild(m_phoneType, "device_phone_type"); phone != nullptr) {
             const std::string name = PhoneTypeName(bytes[5]);
             phone->SetToolTip(name);
             phone->SetBkImage("file='power/" + name + ".png'");

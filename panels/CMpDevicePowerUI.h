@@ -40,7 +40,7 @@ public:
     static std::string PhoneTypeName(uint8_t type);
 
 private:
-    CControlUI* Child(CControlUI*& cache, std::string_view name);
+    CControlUI* FindChild(CControlUI*& cache, std::string_view name);
 
     int m_kind = 0;
     int m_variant = 0;

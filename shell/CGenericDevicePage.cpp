@@ -14,6 +14,11 @@ bool CGenericDevicePage::CheckLink() {
     return !channel.IsDongleMode() || channel.QueryLink();
 }
 
+void CGenericDevicePage::ShowProduct(const std::string& image, const std::string& nameKey) {
+    if (CControlUI* picture = FindPageControl("device_page_picture"); picture != nullptr) picture->SetBkImage(image);
+    if (CControlUI* name = FindPageControl("device_page_name"); name != nullptr) name->SetText(nameKey);
+}
+
 void CGenericDevicePage::PollStatus() {
     CDeviceChannel& channel = Channel();
     if (!channel.IsConnected() || !channel.QueryLink()) return;

@@ -4,6 +4,8 @@
 // entry, its connection and its battery already work.
 #pragma once
 
+#include <string>
+
 #include "device/models/CTorvaneUSBDevice.h"
 
 namespace p905 {
@@ -17,6 +19,8 @@ public:
     ~CGenericDevicePage() override;
 
     void SetBatteryControl(CMpDevicePowerUI* battery) { battery_ = battery; }
+    // The product's picture and name (a language key) on the page.
+    void ShowProduct(const std::string& image, const std::string& nameKey);
     // True by cable; through the receiver only while the device behind it answers.
     bool CheckLink() override;
     // Reads the status (battery level and state) and shows it on the battery control.

@@ -125,6 +125,10 @@ public:
     DeviceDetection* Detection() { return m_detection.get(); }
     // The entry selection of the device strip, as the arrows do it.
     void SelectNeighbourEntry(bool next);
+    // True once the detection's first pass is done and every connected
+    // device's entry is shown and its page has read the device (or when
+    // there is no detection).
+    bool DevicesSettled() const;
     // Selects the shown entry of a family ("mouse", "keyboard", "MousePad",
     // "HD"); false when it has no shown entry.
     bool SelectFamily(std::string_view family);

@@ -182,13 +182,9 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         m_deviceWork->Run([work = std::move(work)](Event&) { return work(); }, std::move(done));
     });
     page->SetHostLightControl(m_lightControl);
-    if (auto* generic = dynamic_cast<CGenericDevicePage*>(page); generic != nullptr) generic->SetBatteryControl(battery);
-    // The generic page shows the product's picture and name.
-    if (CControlUI* picture = m_pm.FindSubControlByName(page, "device_page_picture"); picture != nullptr) {
-        picture->SetBkImage(entry->NormalImage());
-    }
-    if (CControlUI* name = m_pm.FindSubControlByName(page, "device_page_name"); name != nullptr) {
-        name->SetText(entry->NameKey());
+    if (auto* generic = dynamic_cast<CGenericDevicePage*>(page); generic != nullptr) {
+        generic->SetBatteryControl(battery);
+        generic->ShowProduct(entry->NormalImage(), entry->NameKey());
     }
     return entry;
 }
@@ -477,6 +473,18 @@ bool CMainWnd::SelectFamily(std::string_view family) {
         }
     }
     return false;
+}
+
+bool CMainWnd::DevicesSettled() const {
+    if (!m_initialised) return false;
+    if (!m_detection) return true;
+    if (!m_detection->FirstPassDone() || !IsWindowVisible()) return false;
+    for (CDeviceOptionUI* entry : DeviceEntries()) {
+        CTorvaneUSBDevice* page = entry->Page();
+        if (page == nullptr || !page->Channel().IsConnected()) continue;
+        if (!entry->IsShown() || entry->ConnectCount() == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace p905

@@ -159,6 +159,9 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CMainWnd.cpp", mainWindow_.GetSkinFile()},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
+        {"CDeviceOptionUI.cpp", "XML\\CustomControlXML\\DeviceOption.xml"},
+        {"CMpDevicePowerUI.cpp", "XML\\CustomControlXML\\MpDevicePower.xml"},
+        {"CGenericDevicePage.cpp", "XML\\DeviceXml\\genericdevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
     ASSERT_FALSE(lookups.empty()) << "the scan of " << P905_SOURCE_FOLDER << " found no lookup";
