@@ -3,6 +3,7 @@
 #include "panels/CAudioRecordUI.h"
 #include "panels/CChartViewUI.h"
 #include "panels/CCircleProgressUI.h"
+#include "panels/CCloudShareListItemUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceOptionUI.h"
@@ -27,6 +28,7 @@ constexpr const ControlClass* kClasses[] = {
     &CWndUI::kControlClass,
     &CSelectPanelUI::kControlClass,
     &CDeviceKeyButtonUI::kControlClass,
+    &CCloudShareListItemUI::kControlClass,
     &CDeviceOptionUI::kControlClass,
     &CMpDevicePowerUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,

@@ -153,6 +153,13 @@ bool Text::StartsWithIgnoreCase(std::string_view text, std::string_view prefix) 
     return foldedText.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
 }
 
+std::string_view Text::Trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
 IndexedName Text::SplitIndexedName(std::string_view name) {
     size_t digitsStart = name.size();
     while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9') --digitsStart;

@@ -25,6 +25,9 @@ public:
     static bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
     static bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
+    // The text without spaces, tabs and carriage returns at either end.
+    static std::string_view Trim(std::string_view text);
+
     // "DPI_slider_3" -> {"DPI_slider_", 3}; "12abc" -> {"12abc", -1}.
     static IndexedName SplitIndexedName(std::string_view name);
 

@@ -16,6 +16,9 @@
 #include "platform/Text.h"
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileFolders.h"
+#include "shell/CAboutWnd.h"
+#include "shell/CSkinFrame.h"
+#include "shell/SkinChoice.h"
 #include "shell/DeviceDetection.h"
 #include "shell/GameLighting.h"
 #include "shell/OffUiWorker.h"
@@ -26,7 +29,9 @@
 #include "ui/core/CControlUI.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/core/UIMessages.h"
+#include "ui/render/CImageCache.h"
 #include "ui/window/CMenuWnd.h"
+#include "ui/window/CMsgWnd.h"
 
 namespace p905 {
 
@@ -80,6 +85,10 @@ void CMainWnd::InitWindow() {
     CResourceManager& resources = CResourceManager::GetInstance();
     resources.SetTextQueryInterface(this);
     if (!resources.LoadLanguage("lan_cn.xml")) DebugOutput::Write("语言文件加载失败: lan_cn.xml");
+
+    // 2. Skin changes reach "root"; the background chosen last time comes back.
+    SkinChangedParam::Broadcaster().AddReceiver(this);
+    ApplyStoredSkin();
 
     // 3. The caption buttons.
     for (size_t i = 0; i < kCaptionButtons.size(); ++i) m_captionButtons[i] = m_pm.FindControl(kCaptionButtons[i]);
@@ -182,6 +191,43 @@ void CMainWnd::LoadAudioLightData() {
     }
 }
 
+// ---- skin --------------------------------------------------------------------
+
+int CMainWnd::Receive(SkinChangedParam param) {
+    CControlUI* root = m_pm.FindControl("root");
+    if (root == nullptr) return 1;
+    if (param.isColour) {
+        root->SetBkColor(param.colour);
+        root->SetBkImage("");
+    } else {
+        root->SetBkColor(0);
+        root->SetBkImage(param.image);
+    }
+    return 1;
+}
+
+int CMainWnd::Respond(SkinChangedParam, ObserverImpl<int, SkinChangedParam>*) {
+    return 0;
+}
+
+void CMainWnd::ApplyStoredSkin() {
+    std::optional<SkinChangedParam> stored = SkinChoice::Load();
+    if (!stored) return;
+    // An image that is gone or cannot be read leaves the skin's own background.
+    if (!stored->isColour && CImageCache::Instance().Get(stored->image) == nullptr) {
+        DebugOutput::Write("背景图片无法读取: " + stored->image);
+        return;
+    }
+    Receive(*stored);
+}
+
+void CMainWnd::OpenDeviceSettings(int index) {
+    if (index != ControlPanelLauncher::kMouse && index != ControlPanelLauncher::kKeyboard) return;
+    if (!m_launcher.Launch(index)) {
+        CMsgWnd::MessageBox(m_hWnd, "", "device_settings_unavailable_text", m_windowDpi, true, CMsgWnd::kModeOk);
+    }
+}
+
 // ---- controls ---------------------------------------------------------------
 
 CControlUI* CMainWnd::CaptionButton(std::string_view name) const {
@@ -240,6 +286,11 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SelectNeighbourEntry(Text::EqualsIgnoreCase(name, "device_select_next"));
     } else if (Text::EqualsIgnoreCase(name, "control_light_status")) {
         SetLightControl(!m_lightControl, true);
+    } else if (Text::EqualsIgnoreCase(name, "skinbtn")) {
+        CSkinFrame::Open(*this, msg.pSender, m_fileDialog);
+    } else if (const auto [prefix, index] = Text::SplitIndexedName(name);
+               index >= 0 && Text::EqualsIgnoreCase(prefix, "windowdeviceset_")) {
+        OpenDeviceSettings(index);
     }
 }
 
@@ -253,8 +304,28 @@ void CMainWnd::HideToTray() {
 }
 
 void CMainWnd::ClosePopups() {
-    // The settings, about, colour picker and audio-light style windows join
-    // here as they become part of the program.
+    // The settings, colour picker and audio-light style windows join here as
+    // they become part of the program, in the order settings, about, colour
+    // picker, audio-light style.
+    if (m_aboutWindow != 0) p905::PostMessage(m_aboutWindow, WM_CLOSE, 0, 0);
+}
+
+void CMainWnd::OpenAboutWindow() {
+    if (m_aboutWindow != 0) return;
+    CAboutWnd about;
+    if (about.Create(m_hWnd, CAboutWnd::kTitle, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0,
+                     CAboutWnd::kWidth, CAboutWnd::kHeight) == 0) {
+        return;
+    }
+    // The size follows the window DPI, as the main window's does.
+    about.GetPaintManager().SetDPI(m_windowDpi);
+    about.ResizeClient(about.GetPaintManager().ScaleValue(CAboutWnd::kWidth),
+                       about.GetPaintManager().ScaleValue(CAboutWnd::kHeight));
+    about.FillVersionLabel();
+    m_aboutWindow = about.GetHWND();
+    about.CenterWindow();
+    about.ShowModal();
+    m_aboutWindow = 0;
 }
 
 // ---- messages ---------------------------------------------------------------
@@ -546,6 +617,8 @@ void CMainWnd::OnMenuCommand(WParam record) {
     if (Text::EqualsIgnoreCase(name, "exit")) {
         ClosePopups();
         Close(0);
+    } else if (Text::EqualsIgnoreCase(name, "about_menu")) {
+        OpenAboutWindow();
     }
 }
 

@@ -19,7 +19,11 @@
 #include <json/value.h>
 
 #include "platform/PowerEvents.h"
+#include "shell/ControlPanelLauncher.h"
+#include "shell/ReceiverImpl.h"
+#include "shell/SkinChangedParam.h"
 #include "shell/ThreadSlots.h"
+#include "ui/window/CFileDialog.h"
 #include "ui/window/CTrayIcon.h"
 #include "ui/window/WindowImplBase.h"
 
@@ -37,7 +41,7 @@ class SupportedDeviceTable;
 struct LightInfoRecord;
 struct SupportedDeviceRow;
 
-class CMainWnd : public WindowImplBase {
+class CMainWnd : public WindowImplBase, public ReceiverImpl<int, SkinChangedParam> {
 public:
     static constexpr const char* kClassName = "MainWnd";
     static constexpr const char* kTitle = "P905-DAL";
@@ -91,6 +95,18 @@ public:
     // The caption button looked up at initialisation, or null ("closebtn", "minbtn", ...).
     CControlUI* CaptionButton(std::string_view name) const;
     CTrayIcon& TrayIcon() { return m_tray; }
+    // Skin changes: "root" takes the background colour or image.
+    int Receive(SkinChangedParam param) override;
+    int Respond(SkinChangedParam param, ObserverImpl<int, SkinChangedParam>* observer) override;
+    // The file dialog every import and export of the window asks through.
+    CFileDialog& FileDialogs() { return m_fileDialog; }
+    // Opens the desktop's mouse (0) or keyboard (1) settings.
+    ControlPanelLauncher& DeviceSettingsLauncher() { return m_launcher; }
+    void OpenDeviceSettings(int index);
+    // Opens the about window modally unless one is open; returns when it closes.
+    void OpenAboutWindow();
+    // The open about window, or 0.
+    WindowHandle AboutWindow() const { return m_aboutWindow; }
 
     // 144 on a monitor wider than 1500 and higher than 960 pixels, else 96.
     static int DpiForMonitor(const CDuiRect& monitor);
@@ -167,6 +183,8 @@ protected:
 
 private:
     void OnWindowInit();
+    // The background chosen in an earlier run, when its image can still be shown.
+    void ApplyStoredSkin();
     void StartSlotThreads();
     void DetermineLanguage();
     void LoadAudioLightData();
@@ -243,6 +261,9 @@ private:
     std::array<ThreadSlots::Worker, ThreadSlots::kCount> m_slotWorkers;
     PowerEvents m_power;
     WindowHandle m_settingsWindow = 0;
+    WindowHandle m_aboutWindow = 0;
+    CFileDialog m_fileDialog;
+    ControlPanelLauncher m_launcher;
 
     int m_windowDpi = 96;
     bool m_displayChanged = false;

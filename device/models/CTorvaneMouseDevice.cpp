@@ -8,11 +8,14 @@
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "profiles/ProfileFolders.h"
+#include "profiles/ProfileNames.h"
 #include "ui/controls/CComboUI.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/controls/CSliderUI.h"
+#include "ui/core/CDialogBuilder.h"
 #include "ui/core/CPaintManagerUI.h"
+#include "ui/layout/CTabLayoutUI.h"
 
 namespace p905 {
 namespace {
@@ -124,6 +127,28 @@ void* CTorvaneMouseDevice::GetInterface(std::string_view name) {
 
 // ---- Page set-up ----
 
+bool CTorvaneMouseDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderCallback* callback,
+                                    std::vector<std::string>* skipped) {
+    CDialogBuilder builder;
+    const bool built = builder.Create(kSkinFile, callback, &manager, this) != nullptr;
+    if (skipped != nullptr) *skipped = builder.GetSkippedElements();
+    return built;
+}
+
+void CTorvaneMouseDevice::SetFunctionTab(int tab) {
+    CTorvaneUSBDevice::SetFunctionTab(tab);
+    constexpr int kSystemTab = 4;
+    constexpr int kSystemPage = 3;
+    if (tab == kSystemTab && DeviceKind() == kKindMouseReceiver) {
+        CControlUI* control = FindPageControl("device_function_switch");
+        auto* tabs = control != nullptr ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
+        if (tabs != nullptr) tabs->SelectItem(kSystemPage);
+    }
+    const std::string_view name = ProfileNames::OptionTab(tab);
+    auto* option = name.empty() ? nullptr : dynamic_cast<COptionUI*>(FindPageControl(name));
+    if (option != nullptr && !option->IsSelected()) option->Selected(true, false);
+}
+
 void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
@@ -189,8 +214,18 @@ void CTorvaneMouseDevice::OnIndexed(TNotifyUI& msg) {
                (is(kPollingRate) || is(kLiftOff) || is(kAngle) || is(kRipple))) {
         auto* option = dynamic_cast<COptionUI*>(msg.pSender);
         if (option != nullptr && option->IsSelected()) OnOption(name.prefix, name.number);
+    } else if (type == DUI_MSGTYPE_SELECTCHANGED && name.number < 0 && msg.pSender->GetName().ends_with("_Op_tab")) {
+        OnOptionTab(msg.pSender);
     } else {
         OnHostSetting(msg.pSender, type);
+    }
+}
+
+void CTorvaneMouseDevice::OnOptionTab(CControlUI* sender) {
+    auto* option = dynamic_cast<COptionUI*>(sender);
+    if (option == nullptr || !option->IsSelected()) return;
+    for (int n = 1; n <= ProfileNames::kOptionTabCount; ++n) {
+        if (Text::EqualsIgnoreCase(sender->GetName(), ProfileNames::OptionTab(n))) SetFunctionTab(n);
     }
 }
 
@@ -424,7 +459,10 @@ void CTorvaneMouseDevice::ApplyDpiRanges() {
             c.slider->SetMinValue(0);
             c.slider->SetMaxValue(dpiIndexMax_);
         }
-        if (c.edit != nullptr) c.edit->SetMaxChar(5);
+        if (c.edit != nullptr) {
+            c.edit->SetMinValue(0);
+            c.edit->SetMaxValue(kEditMax);
+        }
     }
 }
 

@@ -80,7 +80,16 @@ public:
     std::string GetProfileName() override { return profileName_; }
     void StoreProfile() override;
 
+    // Shows the panel of a tab and marks its option tab. The system tab (4)
+    // shows the system page through the receiver as well as by cable.
+    void SetFunctionTab(int tab) override;
+
     // ---- The mouse's own. ----
+    // Builds the page's skin (kSkinFile) as the page's child; the callback
+    // makes the main window's panels. False when the skin cannot be built;
+    // skipped receives the elements no class was found for.
+    bool BuildSkin(CPaintManagerUI& manager, IDialogBuilderCallback* callback = nullptr,
+                   std::vector<std::string>* skipped = nullptr);
     // Finds the page's controls by name, binds the picture and shows the page.
     void InitPage();
     LightInfoRecord GetLightInfo() const { return settings_.light; }
@@ -149,6 +158,7 @@ private:
     void OnOption(std::string_view prefix, int number);
     void OnCombo(CControlUI* sender);
     void OnHostSetting(CControlUI* sender, std::string_view type);
+    void OnOptionTab(CControlUI* sender);
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
 

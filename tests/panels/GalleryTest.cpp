@@ -9,11 +9,11 @@
 
 #include "PanelTestSupport.h"
 #include "ui/core/CControlFactory.h"
+#include "support/ProgramFonts.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/render/CCairoRenderContext.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
-#include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
 
 namespace p905 {
@@ -32,13 +32,10 @@ constexpr uint32_t SpotWord(uint32_t red, uint32_t green, uint32_t blue) { retur
 class GalleryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (size_t i = 0; i < PrivateFont::kProgramFonts.size(); ++i) {
-            fonts[i].Prepare(P905_BUILD_ROOT);
-            fonts[i].Load(PrivateFont::kProgramFonts[i]);
-        }
+        fonts.Load(P905_BUILD_ROOT);
     }
     static void TearDownTestSuite() {
-        for (size_t i = fonts.size(); i-- > 0;) fonts[i].Unload();
+        fonts.Unload();
         CCairoRenderContext::SetTextLanguage({});
     }
     void SetUp() override {
@@ -54,7 +51,7 @@ protected:
         CPaintManagerUI::SetResourcePath(oldResourcePath_);
         CImageCache::Instance().Clear();
     }
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline test::ProgramFonts fonts;
     std::string oldResourcePath_;
 };
 

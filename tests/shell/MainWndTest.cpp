@@ -28,6 +28,7 @@
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/core/UIMessages.h"
+#include "ui/testing/CModalResponder.h"
 #include "ui/testing/CUiTestDriver.h"
 #include "ui/window/CMenuWnd.h"
 
@@ -233,11 +234,14 @@ TEST_F(MainWndTest, TrayMenuExitDestroysTheWindowAndEndsTheLoop) {
 
 TEST_F(MainWndTest, OtherMenuItemsLeaveTheWindowAlone) {
     Open();
+    CModalResponder responder;
+    responder.Answer("AboutWnd", "closebtn");
     ClickTray(false);
     MessageClock::Advance(CMainWnd::kTrayMenuDelayMs);
     PumpPendingMessages();
     ASSERT_TRUE(CUiTestDriver::ChooseMenuItem("about_menu"));
     PumpPendingMessages();
+    EXPECT_EQ(responder.Pending(), 0u);  // the about window came and went
     EXPECT_NE(window->GetHWND(), 0u);
     EXPECT_FALSE(IsQuitPending());
 }

@@ -144,6 +144,19 @@ TEST_F(ControlsTest, ComboSelectsWithAndWithoutNotification) {
     EXPECT_FALSE(driver.SelectComboItem("combo", 7));
 }
 
+TEST_F(ControlsTest, ComboOnAHiddenPageTakesItsSelectionButNotAHiddenRow) {
+    ASSERT_NE(Build(R"(<TabLayout name="tabs"><Control/>
+                         <Combo name="combo" height="24">
+                           <ListLabelElement text="zero"/><ListLabelElement text="one" visible="false"/>
+                         </Combo></TabLayout>)"),
+              nullptr);
+    auto* combo = Find<CComboUI>("combo");
+    ASSERT_FALSE(combo->IsVisible());
+    EXPECT_TRUE(combo->SelectItem(0, false, false));
+    EXPECT_EQ(combo->GetText(), "zero");
+    EXPECT_FALSE(combo->SelectItem(1, false, false)) << "a row hidden itself is not chosen";
+}
+
 struct EditCase {
     const char* attributes;
     const char* typed;

@@ -86,7 +86,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
     if (index < 0) return false;
     CControlUI* control = GetItemAt(index);
     IListItemUI* item = AsItem(control);
-    if (item == nullptr || !control->IsVisible() || !control->IsEnabled()) return false;
+    // The row's own visibility: a combo on a page that is not shown (a tab
+    // behind another) still takes its selection.
+    if (item == nullptr || !control->IsVisibleSelf() || !control->IsEnabled()) return false;
     m_iCurSel = index;
     if (!item->Select(true, triggerEvent)) {
         m_iCurSel = -1;

@@ -19,6 +19,7 @@ const AttributeSetter<TListInfoUI> TListInfoUI::kAttributes[] = {
     {"itemselectedbkcolor", [](TListInfoUI& c, std::string_view v) { c.selectedBkColor = UiParse::Color(v); }},
     {"itemdisabledtextcolor", [](TListInfoUI& c, std::string_view v) { c.disabledTextColor = UiParse::Color(v); }},
     {"itemlinecolor", [](TListInfoUI& c, std::string_view v) { c.lineColor = UiParse::Color(v); }},
+    {"itemhotimage", [](TListInfoUI& c, std::string_view v) { c.hotImage = std::string(v); }},
 };
 
 bool TListInfoUI::SetAttribute(std::string_view name, std::string_view value) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "ui/core/AttributeSetter.h"
@@ -22,11 +23,12 @@ struct TListInfoUI {
     uint32_t selectedBkColor = 0;
     uint32_t disabledTextColor = 0;
     uint32_t lineColor = 0;
+    std::string hotImage;  // image string of a hot row; rows that frame themselves look for it
 
     // Takes "itemfont", "itemalign", "itemtextpadding", "itemtextcolor",
     // "itembkcolor", "itemhottextcolor", "itemhotbkcolor",
-    // "itemselectedtextcolor", "itemselectedbkcolor", "itemdisabledtextcolor"
-    // and "itemlinecolor"; false for any other name.
+    // "itemselectedtextcolor", "itemselectedbkcolor", "itemdisabledtextcolor",
+    // "itemlinecolor" and "itemhotimage"; false for any other name.
     bool SetAttribute(std::string_view name, std::string_view value);
 
 private:

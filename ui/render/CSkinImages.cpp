@@ -106,26 +106,56 @@ void Settings(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// A window background: the window colour with two soft glows of a tint,
+// drawn at the 96-DPI window size (stretched at other sizes).
+constexpr int kBackgroundWidth = 1000;
+constexpr int kBackgroundHeight = 640;
+
+void Glow(cairo_t* cr, double x, double y, double radius, uint32_t argb) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+    const double r = ((argb >> 16) & 0xFF) / 255.0, g = ((argb >> 8) & 0xFF) / 255.0, b = (argb & 0xFF) / 255.0;
+    const double a = ((argb >> 24) & 0xFF) / 255.0;
+    cairo_pattern_add_color_stop_rgba(glow, 0, r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(glow, 1, r, g, b, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+}
+
+void Background(cairo_t* cr, uint32_t tint, uint32_t second) {
+    Colour(cr, 0xFF16191F);
+    cairo_paint(cr);
+    Glow(cr, kBackgroundWidth * 0.85, kBackgroundHeight * 0.1, kBackgroundWidth * 0.7, tint);
+    Glow(cr, kBackgroundWidth * 0.1, kBackgroundHeight * 0.95, kBackgroundWidth * 0.55, second);
+}
+
 struct Image {
     const char* name;
-    int size;
+    int width;
+    int height;
     std::function<void(cairo_t*)> draw;
 };
 
 const std::vector<Image>& Images() {
     static const std::vector<Image> images = {
-        {"check_normal.png", kBox, [](cairo_t* cr) { CheckBox(cr, kOutline, false); }},
-        {"check_hot.png", kBox, [](cairo_t* cr) { CheckBox(cr, kAccentHot, false); }},
-        {"check_selected.png", kBox, [](cairo_t* cr) { CheckBox(cr, kAccent, true); }},
-        {"check_selected_hot.png", kBox, [](cairo_t* cr) { CheckBox(cr, kAccentHot, true); }},
-        {"check_disabled.png", kBox, [](cairo_t* cr) { CheckBox(cr, kDisabled, false); }},
-        {"radio_normal.png", kBox, [](cairo_t* cr) { Radio(cr, kOutline, false); }},
-        {"radio_hot.png", kBox, [](cairo_t* cr) { Radio(cr, kAccentHot, false); }},
-        {"radio_selected.png", kBox, [](cairo_t* cr) { Radio(cr, kAccent, true); }},
-        {"radio_disabled.png", kBox, [](cairo_t* cr) { Radio(cr, kDisabled, false); }},
-        {"caption_close.png", kGlyph, Close},
-        {"caption_min.png", kGlyph, Minimise},
-        {"caption_settings.png", kGlyph, Settings},
+        {"check_normal.png", kBox, kBox, [](cairo_t* cr) { CheckBox(cr, kOutline, false); }},
+        {"check_hot.png", kBox, kBox, [](cairo_t* cr) { CheckBox(cr, kAccentHot, false); }},
+        {"check_selected.png", kBox, kBox, [](cairo_t* cr) { CheckBox(cr, kAccent, true); }},
+        {"check_selected_hot.png", kBox, kBox, [](cairo_t* cr) { CheckBox(cr, kAccentHot, true); }},
+        {"check_disabled.png", kBox, kBox, [](cairo_t* cr) { CheckBox(cr, kDisabled, false); }},
+        {"radio_normal.png", kBox, kBox, [](cairo_t* cr) { Radio(cr, kOutline, false); }},
+        {"radio_hot.png", kBox, kBox, [](cairo_t* cr) { Radio(cr, kAccentHot, false); }},
+        {"radio_selected.png", kBox, kBox, [](cairo_t* cr) { Radio(cr, kAccent, true); }},
+        {"radio_disabled.png", kBox, kBox, [](cairo_t* cr) { Radio(cr, kDisabled, false); }},
+        {"caption_close.png", kGlyph, kGlyph, Close},
+        {"caption_min.png", kGlyph, kGlyph, Minimise},
+        {"caption_settings.png", kGlyph, kGlyph, Settings},
+        // The skin's own background (the picker's "default") and the choices it offers.
+        {"background.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x183D8BFF, 0x0C3D8BFF); }},
+        {"skin_bg_1.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x663D8BFF, 0x332F6FD0); }},
+        {"skin_bg_2.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x5530C9B0, 0x333DD68C); }},
+        {"skin_bg_3.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x5A8E5CFF, 0x33D05CC8); }},
+        {"skin_bg_4.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x55FF8A3D, 0x33E5484D); }},
     };
     return images;
 }
@@ -142,7 +172,7 @@ Result CSkinImages::DrawAll(const std::string& folder) {
     const std::string common = Folders::Join(folder, "common");
     if (!Folders::CreateFolderChain(common)) return Result::Fail(1, "cannot create " + common);
     for (const Image& image : Images()) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.size, image.size);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
         cairo_t* cr = cairo_create(surface);
         image.draw(cr);
         cairo_destroy(cr);

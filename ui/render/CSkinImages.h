@@ -1,7 +1,7 @@
 // The images of the program's skin that the build draws instead of
 // shipping: check boxes, radio buttons and caption glyphs in the dark
 // theme's colours, at twice their 96-DPI size so that they stay sharp at
-// 144 DPI.
+// 144 DPI, and the window backgrounds the background picker offers.
 #pragma once
 
 #include <string>

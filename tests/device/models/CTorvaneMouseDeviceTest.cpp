@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "OpenCommandInterface.h"
 #include "device/hid/VirtualHidBus.h"
 #include "profiles/JsonDocument.h"
 #include "sim/DevicePresets.h"
@@ -67,13 +68,7 @@ protected:
         devices_.push_back(std::make_unique<sim::VirtualDevice>(std::move(description)));
         sim::VirtualDevice& device = *devices_.back();
         EXPECT_TRUE(device.Plug(connection));
-        CDeviceChannel& channel = page_->Channel();
-        const bool receiver = connection == Connection::Receiver;
-        CriticalSection::Guard guard(channel.IoLock());
-        CHidDevice& hid = receiver ? channel.DongleInterface() : channel.CableInterface();
-        EXPECT_TRUE(hid.Open(device.CommandPath(connection), true, true, true, false));
-        channel.SetConnected(true);
-        channel.SetConnectionMode(receiver ? CDeviceChannel::kModeReceiver : 1);
+        test::OpenCommandInterface(page_->Channel(), device, connection);
         return device;
     }
     // The settings write of the last ApplySettings, waited for.

@@ -1,0 +1,10 @@
+#include "shell/SkinChangedParam.h"
+
+namespace p905 {
+
+ObserverImpl<int, SkinChangedParam>& SkinChangedParam::Broadcaster() {
+    static ObserverImpl<int, SkinChangedParam> broadcaster;
+    return broadcaster;
+}
+
+}  // namespace p905

@@ -1,0 +1,324 @@
+// The mouse page built from its skin in a headless window against the
+// virtual mouse: every control the page drives is there, a slider move
+// reaches the device's memory and the profile file, a burst of moves costs a
+// few writes while the UI thread keeps going, and the page renders with the
+// mouse's values (the pictures in docs/images come from here).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OpenCommandInterface.h"
+#include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneMouseDevice.h"
+#include "panels/CDeviceKeyButtonUI.h"
+#include "panels/CDeviceProfileUI.h"
+#include "panels/CSelectPanelUI.h"
+#include "platform/Clock.h"
+#include "profiles/JsonDocument.h"
+#include "profiles/ProfileNames.h"
+#include "sim/DevicePresets.h"
+#include "sim/VirtualDevice.h"
+#include "support/RunUntil.h"
+#include "support/TempFolder.h"
+#include "ui/controls/CComboUI.h"
+#include "ui/controls/CEditUI.h"
+#include "ui/controls/COptionUI.h"
+#include "ui/controls/CSliderUI.h"
+#include "ui/core/CControlFactory.h"
+#include "ui/core/CResourceManager.h"
+#include "ui/render/CCairoRenderContext.h"
+#include "ui/render/CImageCache.h"
+#include "ui/render/CWindowPainter.h"
+#include "ui/render/PrivateFont.h"
+#include "ui/testing/CHeadlessWindowUI.h"
+#include "ui/testing/CUiTestDriver.h"
+
+namespace p905 {
+namespace {
+
+using sim::Connection;
+using sim::MemoryRegion;
+
+constexpr uint32_t kBoundMs = 20000;
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 440;
+constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
+                                                   &CDeviceProfileUI::kControlClass};
+
+class PageCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(std::string_view name) override {
+        return name == "TorvaneMouseDevice" ? new CTorvaneMouseDevice() : nullptr;
+    }
+};
+
+// Hands the window's notifications to the page, as the main window routes them.
+class Router : public INotifyUI {
+public:
+    explicit Router(CTorvaneMouseDevice& page) : page_(page) {}
+    void Notify(TNotifyUI& msg) override { page_.HandleControlNotify(msg); }
+
+private:
+    CTorvaneMouseDevice& page_;
+};
+
+// How long messages posted to the UI thread wait there: a thread posts one
+// every few milliseconds with its time, the UI thread notes the longest wait.
+class WaitProbe : private IMessageTarget {
+public:
+    WaitProbe() : window_(CreateWindowHandle(this)) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                PostMessage(window_, WM_USER, static_cast<WParam>(Clock::TickCount64()), 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~WaitProbe() override {
+        Stop();
+        DestroyWindowHandle(window_);
+    }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        PumpPendingMessages();
+    }
+    uint64_t LongestWaitMs() const { return longest_; }
+
+private:
+    LResult HandleMessage(uint32_t msg, WParam wParam, LParam) override {
+        if (msg == WM_USER) longest_ = std::max<uint64_t>(longest_, Clock::TickCount64() - wParam);
+        return 0;
+    }
+    WindowHandle window_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    uint64_t longest_ = 0;
+};
+
+class MousePageSkinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (size_t i = 0; i < PrivateFont::kProgramFonts.size(); ++i) {
+            fonts[i].Prepare(P905_BUILD_ROOT);
+            fonts[i].Load(PrivateFont::kProgramFonts[i]);
+        }
+    }
+    static void TearDownTestSuite() {
+        for (size_t i = fonts.size(); i-- > 0;) fonts[i].Unload();
+    }
+    void SetUp() override {
+        VirtualHidBus::Enable(true);
+        oldResourcePath_ = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(std::string(P905_SKIN_ROOT) + "/");
+        CResourceManager::GetInstance().LoadLanguage("lan_en.xml");
+        CImageCache::Instance().Clear();
+        for (const ControlClass* entry : kPictureClasses) {
+            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
+        }
+    }
+    void TearDown() override {
+        if (page_ != nullptr) window_->Manager().RemoveNotifier(router_.get());
+        window_.reset();
+        devices_.clear();
+        for (const ControlClass* entry : kPictureClasses) CControlFactory::GetInstance().Unregister(entry->className);
+        CPaintManagerUI::SetResourcePath(oldResourcePath_);
+        CImageCache::Instance().Clear();
+        VirtualHidBus::Instance().UnplugAll();
+        VirtualHidBus::Enable(false);
+    }
+
+    // The page in a window of the main window's page area size, built from its skin.
+    CTorvaneMouseDevice& Build(int dpi = 96, std::vector<std::string>* skipped = nullptr) {
+        window_ = std::make_unique<CHeadlessWindowUI>(kPageWidth * dpi / 96, kPageHeight * dpi / 96);
+        window_->Manager().SetDPI(dpi);
+        window_->Build(R"(<Window><Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
+                          <VerticalLayout><TorvaneMouseDevice name="mouse_page"/></VerticalLayout></Window>)",
+                       &callback_);
+        page_ = dynamic_cast<CTorvaneMouseDevice*>(window_->Manager().FindControl("mouse_page"));
+        EXPECT_TRUE(page_->BuildSkin(window_->Manager(), nullptr, skipped));
+        page_->Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/mouse.Json");
+        page_->SetProfileLocation(folder_.Path(), "profile1");
+        page_->InitPage();
+        router_ = std::make_unique<Router>(*page_);
+        window_->Manager().AddNotifier(router_.get());
+        return *page_;
+    }
+    // Plugs the mouse, opens the page's command interface and connects the page.
+    sim::VirtualDevice& Connect(Connection connection, uint16_t sensor = 0x3104) {
+        devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::Mouse(sensor)));
+        sim::VirtualDevice& mouse = *devices_.back();
+        EXPECT_TRUE(mouse.Plug(connection));
+        test::OpenCommandInterface(page_->Channel(), mouse, connection);
+        page_->Connect();
+        return mouse;
+    }
+    template <typename T>
+    T* Control(const std::string& name) {
+        return dynamic_cast<T*>(window_->Manager().FindControl(name));
+    }
+    // The stage's step index as the device's memory holds it (profile 0's block).
+    static int DeviceStageIndex(sim::VirtualDevice& mouse, int stage) {
+        const std::vector<uint8_t> b = mouse.Firmware().Read(MemoryRegion::Settings, 14 + 9 * stage + 2, 2);
+        return b[0] | b[1] << 8;
+    }
+    int ProfileStageIndex(int stage) {
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        return doc["Device"][0]["DPIStages"]["StageDPIs"][stage]["StageDPIX"].asInt();
+    }
+
+    static inline std::array<PrivateFont, 4> fonts;
+    std::string oldResourcePath_;
+    test::TempFolder folder_;
+    PageCallback callback_;
+    std::vector<std::unique_ptr<sim::VirtualDevice>> devices_;
+    std::unique_ptr<CHeadlessWindowUI> window_;
+    CTorvaneMouseDevice* page_ = nullptr;
+    std::unique_ptr<Router> router_;
+};
+
+TEST_F(MousePageSkinTest, SkinHoldsEveryControlThePageDrives) {
+    std::vector<std::string> skipped;
+    CTorvaneMouseDevice& page = Build(96, &skipped);
+    EXPECT_TRUE(skipped.empty()) << skipped.front() << " is no control";
+    std::vector<std::string> names = {"Anti_Shake_combo_timeSelect", "ble_sleep1_combo", "ble_sleep2_combo",
+                                      "device_sleep1_combo", "device_sleep2_combo", "pointer_speed_slider",
+                                      "pointer_precision_check", "scrolls_page_check", "scroll_speed_slider",
+                                      "double_click_slider", "device_function_switch", "device_key_function_switch",
+                                      "DeviceProfileItem", "LightControlItem", "KeySetControlItem", "ShootControlItem",
+                                      "MacroControlItem"};
+    for (const char* prefix : {"DPI_slider_", "DPI_edit_", "DPI_enable_check_", "DPI_select_check_",
+                               "DPI_color_option_", "DPI_layout_"}) {
+        for (int i = 0; i < 7; ++i) names.push_back(prefix + std::to_string(i));
+    }
+    for (int i = 0; i < 5; ++i) names.push_back("polling_rate_option_" + std::to_string(i));
+    for (const char* prefix : {"Silent_Altitude_option_", "Linear_Calibration_option_", "Ripple_option_"}) {
+        for (int i = 0; i < 2; ++i) names.push_back(prefix + std::to_string(i));
+    }
+    for (int n = 1; n <= 9; ++n) names.emplace_back(ProfileNames::OptionTab(n));
+    for (const std::string& name : names) EXPECT_NE(window_->Manager().FindControl(name), nullptr) << name;
+    // The picture: 11 buttons and 15 LEDs in the "SelectPanel".
+    for (int i = 0; i < CTorvaneMouseDevice::kStandardButtons; ++i) EXPECT_NE(page.KeyButton(i), nullptr) << i;
+    for (int i = 0; i < CTorvaneMouseDevice::kLedCount; ++i) EXPECT_NE(page.LedButton(i), nullptr) << i;
+    EXPECT_EQ(page.LedCount(), 15u);
+}
+
+TEST_F(MousePageSkinTest, SliderMoveReachesTheMouseAndTheProfileFile) {
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
+        TearDown();
+        SetUp();
+        CTorvaneMouseDevice& page = Build();
+        sim::VirtualDevice& mouse = Connect(connection);
+        page.SetFunctionTab(5);
+        CUiTestDriver driver(window_->Manager());
+        driver.Pump();
+        const int before = DeviceStageIndex(mouse, 2);
+        const int reached = driver.MoveSlider("DPI_slider_2", before + 20);
+        ASSERT_GT(reached, before);
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+        EXPECT_EQ(DeviceStageIndex(mouse, 2), reached);
+        EXPECT_EQ(ProfileStageIndex(2), reached);
+        EXPECT_EQ(Control<CEditUI>("DPI_edit_2")->GetText(), std::to_string(page.Scale().Resolution(reached)));
+
+        // The edit box the other way: 1000 DPI is index 14 on this sensor.
+        ASSERT_TRUE(driver.TypeText("DPI_edit_4", "", CUiTestDriver::Leave::Stay));
+        Control<CEditUI>("DPI_edit_4")->SetText("");
+        ASSERT_TRUE(driver.TypeText("DPI_edit_4", "1000", CUiTestDriver::Leave::Return));
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+        EXPECT_EQ(Control<CSliderUI>("DPI_slider_4")->GetValue(), 14);
+        EXPECT_EQ(DeviceStageIndex(mouse, 4), 14);
+        EXPECT_EQ(ProfileStageIndex(4), 14);
+    }
+}
+
+TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable);
+    page.SetFunctionTab(5);
+    CUiTestDriver driver(window_->Manager());
+    driver.Pump();
+    // A slow mouse: what one settings write costs it.
+    mouse.Firmware().SetReportTime(120);
+    const uint64_t start = Clock::TickCount64();
+    ASSERT_EQ(page.WriteSettingsBlock(MouseSettingsBlock::Build(page.Settings(), 0), 0), 1);
+    const uint64_t oneWriteMs = Clock::TickCount64() - start;
+    mouse.Firmware().ClearTraffic();
+
+    WaitProbe probe;
+    int last = -1;
+    for (int i = 0; i < 20; ++i) {
+        last = driver.MoveSlider("DPI_slider_3", 10 + 3 * i);
+        driver.Pump();
+    }
+    probe.Stop();
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    PumpPendingMessages();
+
+    int writes = 0;
+    for (const sim::Packet& packet : mouse.Firmware().Requests()) writes += packet.code == 6 && packet.offset == 0;
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, 3) << "the moves during a write go out as one";
+    EXPECT_EQ(DeviceStageIndex(mouse, 3), last) << "the last write carries the final value";
+    EXPECT_EQ(ProfileStageIndex(3), last);
+    EXPECT_LT(probe.LongestWaitMs(), oneWriteMs / 2)
+        << "a write took " << oneWriteMs << " ms; the UI thread must not wait for one";
+}
+
+TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
+    CCairoRenderContext::SetTextLanguage({});
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        TearDown();
+        SetUp();
+        CTorvaneMouseDevice& page = Build(dpi);
+        sim::VirtualDevice& mouse = Connect(Connection::Receiver);
+        // Values of the mouse's own: report rate 3, stage 2 active, a static green light.
+        const uint8_t light[] = {0, 4, 4, 0, 0, 0x3D, 0xD6, 0x8C};
+        ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::Settings, MouseSettingsBlock::kLightMode, light));
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 3));
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kActiveStage, 2));
+        page.ReloadSettings();
+        page.SetFunctionTab(5);
+        page.StepStatic();
+        page.PushLedFrame();
+
+        const std::vector<uint8_t> stage0 = mouse.Firmware().Read(MemoryRegion::Settings, 16, 2);
+        EXPECT_EQ(Control<CEditUI>("DPI_edit_0")->GetText(), std::to_string(page.Scale().Resolution(stage0[0] | stage0[1] << 8)));
+        EXPECT_TRUE(Control<COptionUI>("polling_rate_option_3")->IsSelected());
+        EXPECT_FALSE(Control<COptionUI>("polling_rate_option_0")->IsSelected());
+        EXPECT_TRUE(Control<COptionUI>("DPI_select_check_2")->IsSelected());
+        EXPECT_FALSE(Control<COptionUI>("DPI_enable_check_2")->IsEnabled()) << "the active stage cannot be switched off";
+
+        CWindowPainter painter(window_->Manager());
+        painter.Paint();
+        EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+        EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-" + std::to_string(dpi) + ".png").ok());
+        // The chosen report rate is drawn in the accent colour; an LED glows green.
+        const CDuiRect rate = Control<CControlUI>("polling_rate_option_3")->GetPos();
+        EXPECT_EQ(painter.PixelAt(rate.left + 4 * dpi / 96, rate.Center().y), 0xFF3D8BFFu);
+        const CDuiPoint led = page.LedButton(7)->GetPos().Center();
+        const uint32_t glow = painter.PixelAt(led.x, led.y);
+        EXPECT_GT((glow >> 8) & 0xFF, (glow >> 16) & 0xFF) << std::hex << glow << ": green over red";
+
+        page.SetFunctionTab(4);
+        // The device's debounce index 4 and its sleep times 1 and 10 (items by their data).
+        EXPECT_EQ(Control<CComboUI>("Anti_Shake_combo_timeSelect")->GetText(), "10 ms");
+        EXPECT_EQ(Control<CComboUI>("ble_sleep1_combo")->GetText(), "1 min");
+        EXPECT_EQ(Control<CComboUI>("device_sleep2_combo")->GetText(), "10 min");
+        EXPECT_TRUE(Control<COptionUI>("Ripple_option_1")->IsSelected());
+        CWindowPainter system(window_->Manager());
+        system.Paint();
+        EXPECT_TRUE(system.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-system-" + std::to_string(dpi) + ".png").ok());
+    }
+}
+
+}  // namespace
+}  // namespace p905
