@@ -265,6 +265,10 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         // A new selection within the delay starts the wait again.
         SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
     }
+    // The current page handles its own controls.
+    if (msg.sType != DUI_MSGTYPE_WINDOWINIT && msg.sType != DUI_MSGTYPE_TIMER) {
+        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->NotifyPump(msg);
+    }
     if (msg.sType == "click_wpremove" || msg.sType == "click_wpedit") return;
     WindowImplBase::Notify(msg);
 }

@@ -221,6 +221,8 @@ private:
     CDeviceOptionUI* EntryOfRow(int row) const;
     int CommandRowOf(const SupportedDeviceRow& row) const;
     int IdentityRowOf(int row) const;
+    // The row's other connection (cable or receiver) is bound and points back to it.
+    bool PartnerBound(int row) const;
     int ShownEntryCount() const;
     bool AnyOtherShown(const CDeviceOptionUI* entry) const;
     void BindRow(int row);

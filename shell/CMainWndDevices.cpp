@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "profiles/ProfileFolders.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/DebugOutput.h"
@@ -115,6 +117,13 @@ int CMainWnd::IdentityRowOf(int index) const {
     return index;
 }
 
+bool CMainWnd::PartnerBound(int index) const {
+    const SupportedDeviceRow row = m_deviceTable->Row(static_cast<size_t>(index));
+    if (!row.hasPartner || row.partner < 0 || static_cast<size_t>(row.partner) >= m_deviceTable->Size()) return false;
+    const SupportedDeviceRow partner = m_deviceTable->Row(static_cast<size_t>(row.partner));
+    return partner.partner == index && partner.connected && !partner.path.empty();
+}
+
 CDeviceOptionUI* CMainWnd::EntryOfRow(int index) const {
     const int identity = IdentityRowOf(index);
     return identity >= 0 ? EntryOfIdentity(m_deviceTable->Row(static_cast<size_t>(identity))) : nullptr;
@@ -166,6 +175,12 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
     page->SetWindowShown(IsWindowVisible());
     pageTabs->Add(page);
     PagesOfKind(kind).push_back(page);
+    if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page); mouse != nullptr) {
+        // The profile selector of the page names the profile; until it does,
+        // the page works on the model's default profile.
+        mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
+        mouse->InitPage();
+    }
 
     entries->Add(entry);
     entry->SetSynchronised(false);
@@ -236,12 +251,10 @@ void CMainWnd::BindRow(int index) {
         if (entry->IsShown() && entry->IsSelected()) entry->StartBatteryPolling();
         return;
     }
-    if (row.hasPartner && row.partner >= 0) {
-        const SupportedDeviceRow partner = m_deviceTable->Row(static_cast<size_t>(row.partner));
-        if (partner.partner == index && partner.connected && !partner.path.empty()) {
-            if (IsCableKind(row.kind)) SwitchConnection(index, row.partner);
-            return;
-        }
+    if (PartnerBound(index)) {
+        // The product is there the other way too: a cable takes over from the receiver or hands back to it.
+        if (IsCableKind(row.kind)) SwitchConnection(index, row.partner);
+        return;
     }
     if (page->Channel().IsConnected()) return;
     const bool receiver = IsReceiverKind(row.kind);
@@ -341,12 +354,10 @@ void CMainWnd::OnDeviceRemoved(WParam wParam) {
         page->DetachEventInterface(row.kind);
         return;
     }
-    if (row.hasPartner && row.partner >= 0) {
-        const SupportedDeviceRow partner = m_deviceTable->Row(static_cast<size_t>(row.partner));
-        if (partner.partner == index && partner.connected && !partner.path.empty()) {
-            if (IsCableKind(row.kind)) SwitchConnection(index, row.partner);
-            return;
-        }
+    if (PartnerBound(index)) {
+        // The product is there the other way too: a cable takes over from the receiver or hands back to it.
+        if (IsCableKind(row.kind)) SwitchConnection(index, row.partner);
+        return;
     }
     {
         CriticalSection::Guard guard(page->Channel().IoLock());

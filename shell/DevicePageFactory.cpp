@@ -1,13 +1,35 @@
 #include "shell/DevicePageFactory.h"
 
+#include "device/models/CTorvaneMouseDevice.h"
 #include "shell/CGenericDevicePage.h"
 #include "shell/DeviceTemplates.h"
 #include "ui/core/CDialogBuilder.h"
 
 namespace p905 {
 
+namespace {
+
+// The families whose page class is part of the program: the page is made
+// first and its skin built as its child.
+struct PageClass {
+    std::string_view skin;
+    CTorvaneUSBDevice* (*create)();
+};
+constexpr PageClass kPageClasses[] = {
+    {CTorvaneMouseDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMouseDevice(); }},
+};
+
+}  // namespace
+
 CTorvaneUSBDevice* DevicePageFactory::Create(const DevicePageTemplate& page, IDialogBuilderCallback* callback,
                                              CPaintManagerUI* manager) {
+    for (const PageClass& pageClass : kPageClasses) {
+        if (pageClass.skin != page.pageXml) continue;
+        CTorvaneUSBDevice* device = pageClass.create();
+        CDialogBuilder builder;
+        if (builder.Create(page.pageXml, callback, manager, device) != nullptr) return device;
+        delete device;  // its skin is missing: the generic page stands in
+    }
     {
         CDialogBuilder builder;
         if (CControlUI* root = builder.Create(page.pageXml, callback, manager); root != nullptr) {
