@@ -9,6 +9,7 @@
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CKeySetControlUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "panels/CWndUI.h"
@@ -32,6 +33,7 @@ constexpr const ControlClass* kClasses[] = {
     &CHandImgSelectButtonUI::kControlClass,
     &CRedioMacroButtonUI::kControlClass,
     &CAudioRecordUI::kControlClass,
+    &CKeySetControlUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };
 
