@@ -163,20 +163,7 @@ void CKeySetControlUI::ShowKey(const KeyAssignmentRecord& record) {
     ShowAssignment(model_.Current());
 }
 
-KeyAssignmentRecord CKeySetControlUI::EditedKey() const {
-    const KeySetRecord& current = model_.Current();
-    const KeySetRecord& defaults = model_.Default();
-    KeyAssignmentRecord record;
-    record.keyIndex = current.keyIndex;
-    record.assignment[0] = current.bytes.type;
-    record.assignment[1] = current.bytes.p1;
-    record.assignment[2] = current.bytes.p2;
-    record.defaultKeyIndex = defaults.keyIndex;
-    record.defaultAssignment[0] = defaults.bytes.type;
-    record.defaultAssignment[1] = defaults.bytes.p1;
-    record.defaultAssignment[2] = defaults.bytes.p2;
-    return record;
-}
+KeyAssignmentRecord CKeySetControlUI::EditedKey() const { return model_.KeyRecord(); }
 
 void CKeySetControlUI::SetCurrent(uint16_t keyIndex, uint8_t type, uint8_t p1, uint16_t p2) {
     model_.SetCurrent({keyIndex, {type, p1, static_cast<uint8_t>(p2)}});

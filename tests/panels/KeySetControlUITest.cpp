@@ -50,15 +50,7 @@ private:
 };
 
 KeyAssignmentRecord RecordOf(uint16_t key, KeyBytes current, KeyBytes defaults) {
-    KeyAssignmentRecord record;
-    record.keyIndex = record.defaultKeyIndex = key;
-    record.assignment[0] = current.type;
-    record.assignment[1] = current.p1;
-    record.assignment[2] = current.p2;
-    record.defaultAssignment[0] = defaults.type;
-    record.defaultAssignment[1] = defaults.p1;
-    record.defaultAssignment[2] = defaults.p2;
-    return record;
+    return KeyAssignmentModel::KeyRecordOf({key, current}, {key, defaults});
 }
 
 KeyBytes BytesOf(const KeyAssignmentRecord& record) {
