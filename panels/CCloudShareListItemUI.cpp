@@ -12,8 +12,9 @@ void* CCloudShareListItemUI::GetInterface(std::string_view name) {
 void CCloudShareListItemUI::PaintStatusImage(IRenderContext& context) {
     CListContainerElementUI::PaintStatusImage(context);
     const TListInfoUI* info = ListInfo();
-    if (info == nullptr || IsSelected() || !IsHot() || info->hotImage.empty() || info->hotBkColor == 0) return;
-    context.DrawRect(GetPos(), 1, info->hotBkColor);
+    if (info == nullptr || IsSelected() || !IsHot() || info->hotImage.empty()) return;
+    context.DrawImage(GetPos(), info->hotImage);
+    if (info->hotBkColor != 0) context.DrawRect(GetPos(), 1, info->hotBkColor);
 }
 
 }  // namespace p905

@@ -1,6 +1,7 @@
 // A list row that holds other controls and shows when the pointer is over it:
 // enter and leave redraw it, and while it is hot (and not selected) it draws
-// a one-pixel frame in its list's hot colour, when the list names a hot image.
+// its list's hot image ("itemhotimage") with a one-pixel frame in the list's
+// hot colour around it.
 // Activation raises "itemactivate", a right click "menu" when the row's
 // context menu is on.
 #pragma once

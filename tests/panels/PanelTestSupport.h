@@ -10,6 +10,7 @@
 #include "panels/CAudioRecordUI.h"
 #include "panels/CChartViewUI.h"
 #include "panels/CCircleProgressUI.h"
+#include "panels/CCloudShareListItemUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CHandImgButtonUI.h"
@@ -36,6 +37,7 @@ public:
             &CHandImgSelectButtonUI::kControlClass, &CRedioMacroButtonUI::kControlClass,
             &CAudioRecordUI::kControlClass,         &CChartViewUI::kControlClass,
             &CWndUI::kControlClass,                 &CComboEditContainerElementUI::kControlClass,
+            &CCloudShareListItemUI::kControlClass,
         };
         const ControlClass* entry = ControlClass::FindByTag(kClasses, name);
         return entry != nullptr ? entry->create() : nullptr;

@@ -3,10 +3,15 @@
 // can says so in a message box.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/PrivateBusDaemon.h"
+#include "support/TempFolder.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
@@ -101,6 +106,31 @@ TEST_F(FileDialogTest, TheDesktopsWaysInTheirOrder) {
     std::vector<std::string> names;
     for (const CFileDialog::ChooserFactory& make : CFileDialog::DesktopChoosers()) names.push_back(make()->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"portal", "zenity", "kdialog"}));
+}
+
+// The desktop's own ways on a session bus without a portal: zenity answers
+// when it is installed; with nothing installed the message box says so.
+TEST_F(FileDialogTest, WithoutAPortalZenityIsNextAndWithoutAnyTheBoxSaysSo) {
+    test::PrivateBusDaemon sessionBus;
+    ASSERT_TRUE(sessionBus.Running());
+    test::TempFolder bin;
+    test::ScopedEnv path("PATH", bin.Path());
+    FileDialogRequest request;
+    request.title = "Choose";
+
+    CFileDialog nothingInstalled;
+    EXPECT_EQ(nothingInstalled.Show(0, request).outcome, Outcome::Unavailable);
+    EXPECT_EQ(boxTexts.size(), 1u);
+
+    const std::string zenity = bin.Path() + "/zenity";
+    std::ofstream(zenity) << "#!/bin/sh\necho /home/u/chosen.png\n";
+    ASSERT_EQ(chmod(zenity.c_str(), 0755), 0);
+    CFileDialog desktop;
+    const FileDialogAnswer answer = desktop.Show(0, request);
+    EXPECT_EQ(answer.outcome, Outcome::Chosen);
+    EXPECT_EQ(answer.path, "/home/u/chosen.png");
+    EXPECT_EQ(desktop.LastChooser(), "zenity");
+    EXPECT_EQ(boxTexts.size(), 1u);
 }
 
 }  // namespace
