@@ -6,10 +6,12 @@
 #include "panels/CCloudShareListItemUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
+#include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "panels/CWndUI.h"
@@ -28,6 +30,8 @@ constexpr const ControlClass* kClasses[] = {
     &CSelectPanelUI::kControlClass,
     &CDeviceKeyButtonUI::kControlClass,
     &CCloudShareListItemUI::kControlClass,
+    &CDeviceOptionUI::kControlClass,
+    &CMpDevicePowerUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CHandImgButtonUI::kControlClass,
     &CHandImgSelectButtonUI::kControlClass,
