@@ -261,7 +261,18 @@ void CDeviceOptionUI::ContinueReceiverWatch(bool answered) {
 }
 
 void CDeviceOptionUI::OnBatteryTimer() {
-    m_page->PollStatus();
+    // The poll talks to the device: away from the UI thread (the page shows
+    // the status on the UI thread by message).
+    if (!m_battering) {
+        m_battering = true;
+        CTorvaneUSBDevice* page = m_page;
+        std::shared_ptr<CDeviceOptionUI*> self = m_self;
+        auto done = [self](bool) {
+            if (*self != nullptr) (*self)->m_battering = false;
+        };
+        if (m_runner) m_runner([page] { page->PollStatus(); return true; }, done);
+        else done((page->PollStatus(), true));
+    }
     if (m_page->HasEventInterface()) Arm(kBatteryTimer, kBatteryRepeatMs);
 }
 

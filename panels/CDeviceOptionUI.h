@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "device/models/IBatteryDisplay.h"
@@ -152,6 +153,7 @@ private:
     // it goes with the entry, so a late answer finds nothing to touch.
     std::shared_ptr<CDeviceOptionUI*> m_self = std::make_shared<CDeviceOptionUI*>(this);
     bool m_checking = false;
+    bool m_battering = false;  // a battery poll runs
     int m_connects = 0;
 
     CControlUI* m_option = nullptr;

@@ -16,6 +16,7 @@ class CGenericDevicePage : public CTorvaneUSBDevice {
 public:
     static constexpr uint32_t kStatusLength = 6;
 
+    CGenericDevicePage();  // on the UI thread
     ~CGenericDevicePage() override;
 
     void SetBatteryControl(CMpDevicePowerUI* battery) { battery_ = battery; }
@@ -23,11 +24,21 @@ public:
     void ShowProduct(const std::string& image, const std::string& nameKey);
     // True by cable; through the receiver only while the device behind it answers.
     bool CheckLink() override;
-    // Reads the status (battery level and state) and shows it on the battery control.
+    // Reads the status (battery level and state) and shows it on the battery
+    // control. Any thread: the control is updated on the UI thread.
     void PollStatus() override;
 
 private:
+    // Carries a status from any thread to the UI thread.
+    struct StatusReceiver : ::p905::IMessageTarget {
+        explicit StatusReceiver(CGenericDevicePage& page) : page(page) {}
+        LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
+        CGenericDevicePage& page;
+    };
+
     CMpDevicePowerUI* battery_ = nullptr;
+    StatusReceiver receiver_{*this};
+    WindowHandle statusWindow_ = 0;
 };
 
 }  // namespace p905

@@ -317,7 +317,9 @@ void CMainWnd::SwitchConnection(int cableIndex, int partnerIndex) {
     if (toCable) {
         entry->StartLinkCheck();
         OnEntryLinkChanged(static_cast<WParam>(entry->EntryIndex()), 1);
-        if (page->HasEventInterface()) page->PollStatus();
+        if (page->HasEventInterface()) {
+            m_deviceWork->Run([page](Event&) { page->PollStatus(); return true; }, nullptr);
+        }
         return;
     }
     if (!page->HasEventInterface()) {
@@ -327,16 +329,18 @@ void CMainWnd::SwitchConnection(int cableIndex, int partnerIndex) {
     // Ask until the device behind the receiver answers; the window goes on meanwhile.
     m_deviceWork->Run(
         [page](Event& exitEvent) {
-            for (int attempt = 1; attempt <= kQueryLinkTries; ++attempt) {
-                if (page->Channel().QueryLink()) return true;
+            bool answered = false;
+            for (int attempt = 1; attempt <= kQueryLinkTries && !answered; ++attempt) {
+                answered = page->Channel().QueryLink();
+                if (answered) break;
                 if (attempt < kQueryLinkTries) DebugOutput::Write("获取2.4G模式失败");
                 if (exitEvent.Wait(kQueryLinkPauseMs)) return false;
             }
-            return false;
+            page->PollStatus();  // whether or not the device answered
+            return answered;
         },
         [page, entry](bool) {
             if (!page->IsDongleMode() || !page->Channel().IsConnected()) return;  // switched again meanwhile
-            page->PollStatus();
             entry->StartReceiverWatch();
         });
 }
