@@ -52,7 +52,9 @@ bool PlugOnce(CMainWnd& window, sim::DeviceDescription description, uint8_t kind
     if (!device.Plug(sim::Connection::Cable)) return false;
     if (!test::RunUntil([&] { entry = EntryOf(window, kind); return entry != nullptr && entry->IsShown(); })) return false;
     timing->shown = Ms(Clock::now() - plugged);
-    if (!test::RunUntil([&] { return entry->ConnectCount() > connectsBefore; })) return false;
+    if (!test::RunUntil([&] { return entry->ConnectCount() > connectsBefore && !entry->Page()->IsConnecting(); })) {
+        return false;
+    }
     timing->connected = Ms(Clock::now() - plugged);
     timing->exchanges = device.Firmware().Requests().size();
     device.UnplugAll();

@@ -497,7 +497,7 @@ bool CMainWnd::DevicesSettled() const {
     for (CDeviceOptionUI* entry : DeviceEntries()) {
         CTorvaneUSBDevice* page = entry->Page();
         if (page == nullptr || !page->Channel().IsConnected()) continue;
-        if (!entry->IsShown() || entry->ConnectCount() == 0) return false;
+        if (!entry->IsShown() || entry->ConnectCount() == 0 || page->IsConnecting()) return false;
     }
     return true;
 }

@@ -75,6 +75,7 @@ void SetSlider(CSliderUI* slider, int value) {
 class CTorvaneMouseDevice::UiMessages : public ::p905::IMessageTarget {
 public:
     static constexpr uint32_t kStatus = WM_USER + 1;
+    static constexpr uint32_t kConnectRead = WM_USER + 2;
     explicit UiMessages(CTorvaneMouseDevice& page) : page_(page), handle_(CreateWindowHandle(this)) {}
     ~UiMessages() override { DestroyWindowHandle(handle_); }
     void PostStatus(const IBatteryDisplay::Status& status) {
@@ -82,7 +83,9 @@ public:
         for (size_t i = 0; i < status.size(); ++i) packed |= uint64_t{status[i]} << (8 * i);
         PostMessage(handle_, kStatus, static_cast<WParam>(packed), 0);
     }
+    void PostConnectRead() { PostMessage(handle_, kConnectRead, 0, 0); }
     LResult HandleMessage(uint32_t msg, WParam wParam, LParam) override {
+        if (msg == kConnectRead) page_.OnConnectRead();
         if (msg != kStatus) return 0;
         IBatteryDisplay::Status status{};
         for (size_t i = 0; i < status.size(); ++i) status[i] = static_cast<uint8_t>(uint64_t{wParam} >> (8 * i));
@@ -303,9 +306,33 @@ void CTorvaneMouseDevice::Commit() {
 // ---- Device reads ----
 
 void CTorvaneMouseDevice::Connect() {
-    const bool configured = ReadConfiguration();
+    const uint64_t number = ++connectsStarted_;
+    writer_.Post([this, number, row = Identity()] {
+        ConnectRead read;
+        read.number = number;
+        read.configuration = ReadConfigurationFromDevice(row);
+        if (read.configuration.complete) read.settings = ReadSettingsFromDevice();
+        {
+            std::lock_guard<std::mutex> guard(connectReadMutex_);
+            connectRead_ = std::move(read);
+        }
+        uiMessages_->PostConnectRead();
+    });
+}
+
+// The steps in Connect's order: configuration, profile, settings, panels,
+// light thread. A later connect's result replaces one not yet taken.
+void CTorvaneMouseDevice::OnConnectRead() {
+    std::optional<ConnectRead> read;
+    {
+        std::lock_guard<std::mutex> guard(connectReadMutex_);
+        read.swap(connectRead_);
+    }
+    if (!read) return;
+    connectsApplied_ = read->number;
+    const bool configured = TakeConfiguration(read->configuration);
     LoadProfile();
-    if (configured) FetchSettings();
+    if (configured) TakeSettings(read->settings);
     RefreshPanels();
     StartLightThread();
 }
@@ -316,39 +343,54 @@ void CTorvaneMouseDevice::ReloadSettings() {
 }
 
 bool CTorvaneMouseDevice::ReadConfiguration() {
+    return TakeConfiguration(ReadConfigurationFromDevice(Identity()));
+}
+
+int32_t CTorvaneMouseDevice::FetchSettings() {
+    return TakeSettings(ReadSettingsFromDevice());
+}
+
+// Touches only the channel and posts its messages, so it may run on the worker.
+CTorvaneMouseDevice::ConfigurationRead CTorvaneMouseDevice::ReadConfigurationFromDevice(const SupportedDeviceRow& row) {
+    ConfigurationRead read;
     CDeviceChannel& channel = Channel();
     channel.SetSuspended(false);
-    if (!channel.IsConnected()) return false;
-    if (channel.IsDongleMode() && !channel.QueryLink()) return false;
+    if (!channel.IsConnected()) return read;
+    if (channel.IsDongleMode() && !channel.QueryLink()) return read;
     channel.StartTransfer();
-    DeviceInfoBlock info;
-    if (channel.ReadDeviceInfo(info) != CDeviceChannel::kOk) return false;
-    InfoBlock() = info;
-    if (!info.IsInitialised()) {
-        if (info.LayoutVersion() != 0 || !info.HasSignature()) {
+    if (channel.ReadDeviceInfo(read.info) != CDeviceChannel::kOk) return read;
+    read.infoRead = true;
+    if (!read.info.IsInitialised()) {
+        if (read.info.LayoutVersion() != 0 || !read.info.HasSignature()) {
             NotifyLinkState(false);
-            return false;
+            return read;
         }
-        InfoBlock().bytes[7] = DeviceInfoBlock::kInitialisedLayout;
-        channel.WriteDeviceInfo(InfoBlock());
+        read.info.bytes[7] = DeviceInfoBlock::kInitialisedLayout;
+        channel.WriteDeviceInfo(read.info);
     }
     NotifyLinkState(true);
-    const SupportedDeviceRow& row = Identity();
     if (row.vendorId == kFirmwareCheckedVendor && row.productId == kFirmwareCheckedProduct) {
         NotifyStartUpdate(row.productId, channel.LiveInterface().VersionNumber());
     }
-    const int keyCount = InfoBlock().KeyCount();
-    if (!channel.SetBlockSize(static_cast<uint16_t>(3 * keyCount))) return false;
-    std::array<uint8_t, kKeyBlockSize> keys{};
-    if (channel.ReadKeyBlock(keys.data()) != CDeviceChannel::kOk) return false;
-    KeyBlock() = keys;
+    if (!channel.SetBlockSize(static_cast<uint16_t>(3 * read.info.KeyCount()))) return read;
+    if (channel.ReadKeyBlock(read.keys.data()) != CDeviceChannel::kOk) return read;
     channel.EndTransfer();
+    read.complete = true;
+    return read;
+}
 
+// The information block is kept even when the read stopped after it (the
+// device's reinitialisation writes it back).
+bool CTorvaneMouseDevice::TakeConfiguration(const ConfigurationRead& read) {
+    if (read.infoRead) InfoBlock() = read.info;
+    if (!read.complete) return false;
+    KeyBlock() = read.keys;
+    const int keyCount = read.info.KeyCount();
     buttonKeys_.fill(kNoKey);
     for (int button = 0; button < kStandardButtons; ++button) {
         const auto& code = kDefaultButtonCodes[static_cast<size_t>(button)];
         for (int k = 0; k < keyCount && k < kMaxKeys; ++k) {
-            if (std::equal(code.begin(), code.end(), keys.begin() + 3 * k)) {
+            if (std::equal(code.begin(), code.end(), read.keys.begin() + 3 * k)) {
                 buttonKeys_[static_cast<size_t>(button)] = static_cast<uint8_t>(k);
                 break;
             }
@@ -358,20 +400,28 @@ bool CTorvaneMouseDevice::ReadConfiguration() {
     return true;
 }
 
-int32_t CTorvaneMouseDevice::FetchSettings() {
+CTorvaneMouseDevice::SettingsRead CTorvaneMouseDevice::ReadSettingsFromDevice() {
+    SettingsRead read;
     CDeviceChannel& channel = Channel();
     channel.SetLightPaused(false);
-    previousLight_ = settings_.light;
-    if (!channel.IsConnected()) return 0;
-    if (channel.IsDongleMode() && !channel.QueryLink()) return 0;
+    if (!channel.IsConnected()) return read;
+    if (channel.IsDongleMode() && !channel.QueryLink()) return read;
     uint8_t index = 0;
-    if (channel.ReadSettings(&index, 1, 0) != CDeviceChannel::kOk) return 0;
-    MouseSettingsBlock::Bytes block{};
-    if (channel.ReadSettings(block.data(), MouseSettingsBlock::kSize, uint32_t{index} * MouseSettingsBlock::kStride) !=
-        CDeviceChannel::kOk) {
-        return 0;
+    if (channel.ReadSettings(&index, 1, 0) != CDeviceChannel::kOk) return read;
+    if (channel.ReadSettings(read.block.data(), MouseSettingsBlock::kSize,
+                             uint32_t{index} * MouseSettingsBlock::kStride) != CDeviceChannel::kOk) {
+        return read;
     }
-    activeProfileIndex_ = index;
+    read.index = index;
+    read.read = true;
+    return read;
+}
+
+int32_t CTorvaneMouseDevice::TakeSettings(const SettingsRead& read) {
+    previousLight_ = settings_.light;
+    if (!read.read) return 0;
+    activeProfileIndex_ = read.index;
+    MouseSettingsBlock::Bytes block = read.block;
     block[MouseSettingsBlock::kCleared] = 0;
     settingsBlock_ = block;
     MouseSettingsBlock::Apply(block, supportedLightModes_, settings_);

@@ -6,13 +6,17 @@
 // Settings writes leave the UI thread: ApplySettings builds the 86-byte block
 // and hands it to the page's SettingsWriter, whose worker sends it; while a
 // write runs, further changes collapse into one write of the latest block.
-// Reads (Connect, ReloadSettings, PollStatus) run on the caller's thread.
+// Connect's reads run on the same worker; their results come back to the UI
+// thread by message and are shown there. ReloadSettings and PollStatus read
+// on the caller's thread.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +70,11 @@ public:
 
     // ---- Operations of the page base. ----
     void LoadLightInfo() override;
+    // Hands the configuration and settings reads to the page's worker and
+    // returns; the results are shown when the worker's message arrives.
     void Connect() override;
+    // True from Connect until its results have been taken into the page.
+    bool IsConnecting() const override { return connectsApplied_ != connectsStarted_; }
     void ReloadSettings() override;
     void PollStatus() override;
     bool CheckLink() override;
@@ -145,6 +153,24 @@ protected:
 
 private:
     class UiMessages;
+    // What the device answered to the reads; filled on the worker.
+    struct ConfigurationRead {
+        bool infoRead = false;  // the information block arrived
+        bool complete = false;  // and everything after it
+        DeviceInfoBlock info;
+        std::array<uint8_t, kKeyBlockSize> keys{};
+    };
+    struct SettingsRead {
+        bool read = false;
+        uint8_t index = 0;
+        MouseSettingsBlock::Bytes block{};
+    };
+    struct ConnectRead {
+        uint64_t number = 0;
+        ConfigurationRead configuration;
+        SettingsRead settings;
+    };
+
     struct StageControls {
         CSliderUI* slider = nullptr;
         CEditUI* edit = nullptr;
@@ -156,6 +182,13 @@ private:
 
     void BindControls();
     void MapHandlers();
+    // The device halves of ReadConfiguration and FetchSettings (any thread)
+    // and the page halves that take their results (UI thread).
+    ConfigurationRead ReadConfigurationFromDevice(const SupportedDeviceRow& row);
+    bool TakeConfiguration(const ConfigurationRead& read);
+    SettingsRead ReadSettingsFromDevice();
+    int32_t TakeSettings(const SettingsRead& read);
+    void OnConnectRead();
     void OnIndexed(TNotifyUI& msg);
     // One settings change: the profile takes the page's settings, is saved,
     // and the block goes to the writer.
@@ -198,6 +231,10 @@ private:
     std::atomic<bool> syncStagePending_{false};    // ... and its DPI stage
     IBatteryDisplay::Status lastStatus_{};
     int32_t lastWriteResult_ = 1;
+    std::mutex connectReadMutex_;
+    std::optional<ConnectRead> connectRead_;  // under connectReadMutex_
+    uint64_t connectsStarted_ = 0;
+    uint64_t connectsApplied_ = 0;
 
     std::array<StageControls, kStages> stageControls_{};
     std::array<COptionUI*, kPollingRateOptions> pollingOptions_{};

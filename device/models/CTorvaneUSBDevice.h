@@ -91,6 +91,8 @@ public:
     virtual void SetLedColour(int index, uint32_t colour);
     virtual uint32_t GetLedColour(int index);
     virtual void Connect() {}
+    // True while the reads a Connect started have not yet reached the page.
+    virtual bool IsConnecting() const { return false; }
     virtual void ReloadSettings() {}
     virtual void SpareOperation1() {}  // the entry's timer 1003
     virtual void SpareOperation2() {}  // the entry's timer 1004

@@ -22,18 +22,40 @@ uint64_t SettingsWriter::Submit(std::vector<uint8_t> bytes, uint32_t offset) {
         waiting_ = Block{std::move(bytes), offset, serial};
         idle_.Reset();
     }
-    if (!thread_.IsRunning()) thread_.Start([this](Event& exitEvent) { Body(exitEvent); });
-    queued_.Set();
+    EnsureStarted();
     return serial;
 }
 
-std::optional<SettingsWriter::Block> SettingsWriter::TakeWaiting() {
+void SettingsWriter::Post(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        jobs_.push_back(Job{std::move(job), nextSerial_++});
+        idle_.Reset();
+    }
+    EnsureStarted();
+}
+
+void SettingsWriter::EnsureStarted() {
+    if (!thread_.IsRunning()) thread_.Start([this](Event& exitEvent) { Body(exitEvent); });
+    queued_.Set();
+}
+
+// A waiting block was handed over after the jobs older than it; it goes out
+// once those have run.
+SettingsWriter::Work SettingsWriter::TakeNext(bool stopping) {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::optional<Block> block = std::move(waiting_);
+    if (stopping) jobs_.clear();
+    Work work;
+    if (!jobs_.empty() && (!waiting_ || jobs_.front().serial < waiting_->serial)) {
+        work.job = std::move(jobs_.front().run);
+        jobs_.pop_front();
+        return work;
+    }
+    work.block = std::move(waiting_);
     waiting_.reset();
-    if (block) ++writesStarted_;
+    if (work.block) ++writesStarted_;
     else idle_.Set();
-    return block;
+    return work;
 }
 
 void SettingsWriter::Body(Event& exitEvent) {
@@ -42,10 +64,14 @@ void SettingsWriter::Body(Event& exitEvent) {
         // Writes waiting when the exit comes still go out: the profile file
         // already holds them, and the next read of the device would otherwise
         // bring the old values back into it.
-        while (std::optional<Block> block = TakeWaiting()) {
-            const int32_t result = write_(*block);
+        for (Work work = TakeNext(woken == 1); !work.Empty(); work = TakeNext(exitEvent.IsSet())) {
+            if (work.job) {
+                work.job();
+                continue;
+            }
+            const int32_t result = write_(*work.block);
             PostMessage(window_, kWrittenMessage, static_cast<WParam>(static_cast<uint32_t>(result)),
-                        static_cast<LParam>(block->serial));
+                        static_cast<LParam>(work.block->serial));
         }
         if (woken == 1) return;
     }

@@ -71,6 +71,11 @@ protected:
         test::OpenCommandInterface(page_->Channel(), device, connection);
         return device;
     }
+    // Connect, waited for until its results are in the page.
+    void ConnectAndWait() {
+        page_->Connect();
+        ASSERT_TRUE(test::RunUntil([&] { return !page_->IsConnecting(); }, kBoundMs));
+    }
     // The settings write of the last ApplySettings, waited for.
     void WaitWritten() {
         ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
@@ -137,7 +142,7 @@ TEST_F(MousePageTest, UninitialisedDeviceIsReportedAndNothingMoreIsRead) {
     sim::DeviceDescription description = sim::DevicePresets::Mouse();
     description.layoutVersion = 5;
     sim::VirtualDevice& mouse = Plug(Connection::Cable, description);
-    page_->Connect();
+    ConnectAndWait();
     EXPECT_THAT(mouse.Firmware().Requests(), ElementsAre(Packet{1, 0, 0}, Packet{3, 34, 0}));
     EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_DEVICE_LINK_STATE), ElementsAre(0u));
 }
@@ -293,7 +298,7 @@ TEST_F(MousePageTest, ReinitialiseWritesVersionElevenAndArmsTheConnectTimer) {
 TEST_F(MousePageTest, SyncNotificationsSetProfileAndStageWithoutReadingTheDevice) {
     sim::VirtualDevice& mouse = Plug(Connection::Cable);
     mouse.Firmware().SetActiveProfile(1);
-    page_->Connect();
+    ConnectAndWait();
     EXPECT_EQ(page_->ActiveProfileIndex(), 1) << "the profile the device reported, kept through the refresh";
     ASSERT_TRUE(page_->AttachEventInterface(mouse.EventPath(Connection::Cable), kKindMouseCable));
     mouse.Firmware().ClearTraffic();
@@ -346,7 +351,7 @@ TEST_F(MousePageTest, ProfileWithWrongTypesLoadsAsDefaults) {
     page_->RefreshPanels();
 
     sim::VirtualDevice& mouse = Plug(Connection::Cable);
-    page_->Connect();
+    ConnectAndWait();
     ASSERT_EQ(page_->ApplySettings(0, 0), 1);
     WaitWritten();
     EXPECT_EQ(page_->LastWriteResult(), 1);

@@ -163,6 +163,7 @@ protected:
         EXPECT_TRUE(mouse.Plug(connection));
         test::OpenCommandInterface(page_->Channel(), mouse, connection);
         page_->Connect();
+        EXPECT_TRUE(test::RunUntil([this] { return !page_->IsConnecting(); }, kBoundMs));
         return mouse;
     }
     template <typename T>
@@ -354,6 +355,65 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     EXPECT_EQ(ProfileStageIndex(3), last);
     EXPECT_LT(probe.LongestWaitMs(), oneWriteMs / 2)
         << "a write took " << oneWriteMs << " ms; the UI thread must not wait for one";
+}
+
+TEST_F(MousePageSkinTest, ConnectToASlowMouseLeavesTheUiThreadFreeAndShowsTheMousesValues) {
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
+        TearDown();
+        SetUp();
+        CTorvaneMouseDevice& page = Build();
+        devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::Mouse()));
+        sim::VirtualDevice& mouse = *devices_.back();
+        ASSERT_TRUE(mouse.Plug(connection));
+        // Values of the mouse's own, none of them the page's defaults.
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 3));
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kActiveStage, 2));
+        const uint8_t stage0[] = {77, 0};
+        ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::Settings, 16, stage0));
+        test::OpenCommandInterface(page.Channel(), mouse, connection);
+        mouse.Firmware().SetReportTime(60);
+
+        WaitProbe probe;
+        const uint64_t start = Clock::TickCount64();
+        page.Connect();
+        ASSERT_TRUE(test::RunUntil([&] { return !page.IsConnecting(); }, kBoundMs));
+        const uint64_t connectMs = Clock::TickCount64() - start;
+        probe.Stop();
+
+        RecordProperty("connect_ms", std::to_string(connectMs));
+        RecordProperty("longest_ui_wait_ms", std::to_string(probe.LongestWaitMs()));
+        EXPECT_GE(connectMs, 5u * 60u) << "the reads took the mouse's time";
+        EXPECT_LT(probe.LongestWaitMs(), connectMs / 4)
+            << "the connect's reads took " << connectMs << " ms; the UI thread must not wait for them";
+        EXPECT_EQ(Control<CEditUI>("DPI_edit_0")->GetText(), std::to_string(page.Scale().Resolution(77)));
+        EXPECT_EQ(Control<CSliderUI>("DPI_slider_0")->GetValue(), 77);
+        EXPECT_TRUE(Control<COptionUI>("polling_rate_option_3")->IsSelected());
+        EXPECT_FALSE(Control<COptionUI>("polling_rate_option_0")->IsSelected());
+        EXPECT_TRUE(Control<COptionUI>("DPI_select_check_2")->IsSelected());
+        EXPECT_EQ(ProfileStageIndex(0), 77) << "the profile file holds the mouse's values";
+        EXPECT_TRUE(page.IsLightThreadRunning());
+    }
+}
+
+TEST_F(MousePageSkinTest, PageDestroyedWhileItsConnectReadRunsStopsTalkingToTheMouse) {
+    CTorvaneMouseDevice& page = Build();
+    devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::Mouse()));
+    sim::VirtualDevice& mouse = *devices_.back();
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    test::OpenCommandInterface(page.Channel(), mouse, Connection::Cable);
+    mouse.Firmware().SetReportTime(100);
+    page.Connect();
+    ASSERT_TRUE(test::RunUntil([&] { return !mouse.Firmware().Requests().empty(); }, kBoundMs));
+    ASSERT_TRUE(page.IsConnecting());
+
+    window_->Manager().RemoveNotifier(router_.get());
+    window_.reset();  // the page with it, its read still under way
+    page_ = nullptr;
+    const size_t requests = mouse.Firmware().Requests().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PumpPendingMessages();  // the read's result, if it was posted, finds no page
+    EXPECT_EQ(mouse.Firmware().Requests().size(), requests) << "nothing reaches the mouse once the page is gone";
 }
 
 TEST_F(MousePageSkinTest, ValuesNoTableHasAreShownClampedOrIgnored) {

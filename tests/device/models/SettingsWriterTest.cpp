@@ -1,10 +1,12 @@
 // The settings writer: a burst of blocks while one is written costs one more
 // write, of the latest block; results come back on the submitting thread;
-// a block waiting at the stop still goes out.
+// a block waiting at the stop still goes out; jobs run in hand-over order
+// with the blocks, and those not started at the stop are dropped.
 #include "device/models/SettingsWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +92,45 @@ TEST(SettingsWriterTest, StopWritesTheBlockStillWaiting) {
         opener.join();
     }
     EXPECT_EQ(r.WrittenBlocks(), (std::vector<uint8_t>{1, 3}));
+}
+
+TEST(SettingsWriterTest, JobsRunInHandOverOrderWithTheBlocksAndUnstartedOnesDropAtTheStop) {
+    Recorder r;
+    // A job notes itself as 100 + its number in the same list as the blocks.
+    auto job = [&r](uint8_t number) {
+        return [&r, number] {
+            std::lock_guard<std::mutex> guard(r.mutex);
+            r.written.push_back(static_cast<uint8_t>(100 + number));
+        };
+    };
+    {
+        SettingsWriter writer(r.Write(), r.Written());
+        r.gate.Reset();
+        writer.Submit({1}, 0);
+        ASSERT_TRUE(r.entered.Wait(kBoundMs));
+        writer.Post(job(1));     // before block 2: runs first
+        writer.Submit({2}, 0);   // replaced by 3, which still waits for job 1 only
+        writer.Submit({3}, 0);
+        writer.Post(job(2));     // after block 3
+        r.gate.Set();
+        ASSERT_TRUE(writer.WaitIdle(kBoundMs));
+        EXPECT_EQ(r.WrittenBlocks(), (std::vector<uint8_t>{1, 101, 3, 102}));
+
+        r.entered.Reset();
+        r.gate.Reset();
+        writer.Submit({4}, 0);
+        ASSERT_TRUE(r.entered.Wait(kBoundMs));
+        writer.Post(job(3));     // not started when the stop comes
+        writer.Submit({5}, 0);
+        // The gate opens once Stop has signalled the worker (it does so at once).
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            r.gate.Set();
+        });
+        writer.Stop();
+        opener.join();
+    }
+    EXPECT_EQ(r.WrittenBlocks(), (std::vector<uint8_t>{1, 101, 3, 102, 4, 5}));
 }
 
 }  // namespace
