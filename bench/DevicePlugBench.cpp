@@ -10,6 +10,7 @@
 
 #include "device/hid/DeviceKinds.h"
 #include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneUSBDevice.h"
 #include "device/protocol/CDeviceChannel.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"

@@ -369,10 +369,10 @@ TEST_F(MousePageSkinTest, ConnectToASlowMouseLeavesTheUiThreadFreeAndShowsTheMou
         // Values of the mouse's own, none of them the page's defaults.
         ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 3));
         ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kActiveStage, 2));
-        const uint8_t stage0[] = {77, 0};
-        ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::Settings, 16, stage0));
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kRipple, 1));
+        ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kDebounce, 2));
         test::OpenCommandInterface(page.Channel(), mouse, connection);
-        mouse.Firmware().SetReportTime(60);
+        mouse.Firmware().SetReportTime(150);
 
         WaitProbe probe;
         const uint64_t start = Clock::TickCount64();
@@ -383,15 +383,17 @@ TEST_F(MousePageSkinTest, ConnectToASlowMouseLeavesTheUiThreadFreeAndShowsTheMou
 
         RecordProperty("connect_ms", std::to_string(connectMs));
         RecordProperty("longest_ui_wait_ms", std::to_string(probe.LongestWaitMs()));
-        EXPECT_GE(connectMs, 5u * 60u) << "the reads took the mouse's time";
+        EXPECT_GE(connectMs, 5u * 150u) << "the reads took the mouse's time";
         EXPECT_LT(probe.LongestWaitMs(), connectMs / 4)
             << "the connect's reads took " << connectMs << " ms; the UI thread must not wait for them";
-        EXPECT_EQ(Control<CEditUI>("DPI_edit_0")->GetText(), std::to_string(page.Scale().Resolution(77)));
-        EXPECT_EQ(Control<CSliderUI>("DPI_slider_0")->GetValue(), 77);
         EXPECT_TRUE(Control<COptionUI>("polling_rate_option_3")->IsSelected());
         EXPECT_FALSE(Control<COptionUI>("polling_rate_option_0")->IsSelected());
         EXPECT_TRUE(Control<COptionUI>("DPI_select_check_2")->IsSelected());
-        EXPECT_EQ(ProfileStageIndex(0), 77) << "the profile file holds the mouse's values";
+        EXPECT_TRUE(Control<COptionUI>("Ripple_option_1")->IsSelected());
+        EXPECT_EQ(Control<CComboUI>("Anti_Shake_combo_timeSelect")->GetCurSel(), 2);
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        EXPECT_EQ(doc["Device"][0]["ReportStages"]["StageActive"].asInt(), 3) << "the profile file holds them too";
+        EXPECT_EQ(doc["Device"][0]["DPIStages"]["StageActive"].asInt(), 2);
         EXPECT_TRUE(page.IsLightThreadRunning());
     }
 }
@@ -404,7 +406,8 @@ TEST_F(MousePageSkinTest, PageDestroyedWhileItsConnectReadRunsStopsTalkingToTheM
     test::OpenCommandInterface(page.Channel(), mouse, Connection::Cable);
     mouse.Firmware().SetReportTime(100);
     page.Connect();
-    ASSERT_TRUE(test::RunUntil([&] { return !mouse.Firmware().Requests().empty(); }, kBoundMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // a few of the read's exchanges
+    ASSERT_FALSE(mouse.Firmware().Requests().empty());
     ASSERT_TRUE(page.IsConnecting());
 
     window_->Manager().RemoveNotifier(router_.get());
