@@ -1,12 +1,15 @@
 #include "app/CApplication.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "app/GlobalControlRegistry.h"
 #include "platform/AppMessages.h"
 #include "platform/DebugOutput.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
+#include "device/models/CTorvaneUSBDevice.h"
 #include "shell/CMainWnd.h"
 #include "sim/DemoDevices.h"
 #include "ui/core/CPaintManagerUI.h"
@@ -96,6 +99,7 @@ int CApplication::Run() {
     // A signal that came before the window could be told.
     if (m_signals.Requested()) m_mainWnd->Close(0);
     if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
+        PrepareScreenshot();
         const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
         m_screenshotResult = written ? "written" : written.message;
         if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
@@ -106,6 +110,52 @@ int CApplication::Run() {
 
     ShutDown();
     return kExitNormal;
+}
+
+void CApplication::ParseScreenshotChoice(int argc, const char* const* argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+                return std::string(arg.substr(name.size() + 1));
+            }
+            return std::nullopt;
+        };
+        if (auto device = value("--device")) {
+            options.screenshotDevice = *device;
+        } else if (auto tab = value("--tab")) {
+            char* end = nullptr;
+            const long number = std::strtol(tab->c_str(), &end, 10);
+            if (end != tab->c_str() && *end == '\0' && number >= 0 && number < 100) options.screenshotTab = static_cast<int>(number);
+        }
+    }
+}
+
+void CApplication::PrepareScreenshot() {
+    // The detection's first pass shows the window; the devices' link checks
+    // then connect their pages. Neither may hold the screenshot for ever.
+    struct Bound : IMessageTarget {
+        bool expired = false;
+        LResult HandleMessage(uint32_t msg, WParam, LParam) override {
+            if (msg == WM_TIMER) expired = true;
+            return 0;
+        }
+    } bound;
+    const WindowHandle timer = CreateWindowHandle(&bound);
+    SetTimer(timer, 1, kScreenshotSettleMs);
+    CMainWnd& window = *m_mainWnd;
+    if (!window.DevicesSettled()) RunNestedLoop([&] { return window.DevicesSettled() || bound.expired; });
+    DestroyWindowHandle(timer);
+    if (!window.DevicesSettled()) DebugOutput::Write("screenshot: the devices did not settle in time");
+    if (!m_options.screenshotDevice.empty() && !window.SelectFamily(m_options.screenshotDevice)) {
+        std::fprintf(stderr, "screenshot: no connected device \"%s\"; showing the selected one\n",
+                     m_options.screenshotDevice.c_str());
+    }
+    if (m_options.screenshotTab >= 0) {
+        if (CTorvaneUSBDevice* page = window.CurrentDevice(); page != nullptr) page->SetFunctionTab(m_options.screenshotTab);
+    }
+    PumpPendingMessages();
 }
 
 int CApplication::Fail(const std::string& why) {

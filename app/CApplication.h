@@ -46,6 +46,11 @@ public:
         // main window at start written to a PNG file (the run then ends as
         // through "exit"). Null: no display is opened (tests).
         CDisplaySession* display = nullptr;
+        // For the screenshot: the family whose page it shows ("mouse",
+        // "keyboard", "MousePad", "HD"; empty: the first connected device)
+        // and the function tab of that page (-1: the page's own).
+        std::string screenshotDevice;
+        int screenshotTab = -1;
         // SIGINT, SIGTERM and SIGHUP close the main window (the program must
         // have called TerminationSignals::Block() on its first thread).
         bool watchSignals = false;
@@ -60,6 +65,11 @@ public:
     static constexpr int kWindowHeight = 572;
     // WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
     static constexpr uint32_t kWindowStyle = 0x96CA0000;
+    // How long a screenshot waits for the devices to be found and connected.
+    static constexpr uint32_t kScreenshotSettleMs = 8000;
+
+    // Reads "--device NAME" and "--tab N" (also "--device=NAME", "--tab=N") into the options.
+    static void ParseScreenshotChoice(int argc, const char* const* argv, Options& options);
 
     CApplication();
     explicit CApplication(Options options);
@@ -81,6 +91,8 @@ private:
     void LoadFonts();
     void UnloadFonts();
     bool CreateMainWindow();
+    // Lets the window find and connect the devices, then shows the chosen page and tab.
+    void PrepareScreenshot();
     void ShutDown();
     // Says why on stderr, undoes what started and gives the failure code.
     int Fail(const std::string& why);

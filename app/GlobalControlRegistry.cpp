@@ -6,9 +6,11 @@
 #include "panels/CCloudShareListItemUI.h"
 #include "panels/CComboEditContainerElementUI.h"
 #include "panels/CDeviceKeyButtonUI.h"
+#include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "panels/CWndUI.h"
@@ -27,6 +29,8 @@ constexpr const ControlClass* kClasses[] = {
     &CSelectPanelUI::kControlClass,
     &CDeviceKeyButtonUI::kControlClass,
     &CCloudShareListItemUI::kControlClass,
+    &CDeviceOptionUI::kControlClass,
+    &CMpDevicePowerUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CHandImgButtonUI::kControlClass,
     &CHandImgSelectButtonUI::kControlClass,

@@ -1,6 +1,7 @@
 // P905-DAL: the configuration utility's entry point. It takes no command line
-// of its own; "--screenshot FILE" writes the main window at start to a PNG
-// file without a display and ends.
+// of its own; "--screenshot FILE" writes the main window, once the devices
+// are found and connected, to a PNG file without a display and ends;
+// "--device NAME" and "--tab N" choose the page and its function tab.
 #include "app/CApplication.h"
 #include "app/TerminationSignals.h"
 #include "ui/backend/CDisplaySession.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     p905::CApplication::Options options;
     options.display = &display;
     options.watchSignals = true;
+    p905::CApplication::ParseScreenshotChoice(argc, argv, options);
     p905::CApplication application(std::move(options));
     return application.Run();
 }

@@ -7,8 +7,9 @@ goal:
   - the time from the start of the process to the first frame on the screen
     (the program writes "first frame presented" to its debug output),
   - the resident memory 5 s after the start,
-  - the CPU used over 30 s while the window is shown, and over 30 s while it
-    is hidden in the tray (the tray item's Activate, as a click on the icon).
+  - the CPU used over 30 s while the window is shown (the four devices
+    connected, their pictures animated), and over 30 s while it is hidden in
+    the tray (the tray item's Activate, as a click on the icon).
 
 Usage: bench/startup-bench.py [path to P905-DAL] [--seconds N]
 """
@@ -25,6 +26,7 @@ import time
 GOAL_START_MS = 300
 GOAL_RSS_MB = 40
 GOAL_HIDDEN_CPU = 0.3  # per cent of one core
+GOAL_SHOWN_CPU = 2.0  # per cent of one core, with the device pictures animated
 FIRST_FRAME_LINE = "first frame presented"
 DEVICES = "mouse,keyboard-receiver,pad,headset"
 
@@ -145,7 +147,7 @@ def main():
         print(f"P905-DAL with {DEVICES} under Xvfb 1920x1080")
         line("start to first frame", start_ms, "ms", GOAL_START_MS, start_ms <= GOAL_START_MS)
         line("resident memory after 5 s", rss, "MB", GOAL_RSS_MB, rss <= GOAL_RSS_MB)
-        line(f"CPU shown over {args.seconds:g} s", shown_cpu, "%", "-", True)
+        line(f"CPU shown over {args.seconds:g} s", shown_cpu, "%", GOAL_SHOWN_CPU, shown_cpu <= GOAL_SHOWN_CPU)
         line(f"CPU hidden in the tray over {args.seconds:g} s", hidden_cpu, "%", GOAL_HIDDEN_CPU,
              hidden_cpu <= GOAL_HIDDEN_CPU)
         print("GL driver libraries mapped:", ", ".join(gl) if gl else "none")

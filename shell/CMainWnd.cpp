@@ -5,6 +5,8 @@
 
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "panels/CDeviceOptionUI.h"
+#include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -17,7 +19,9 @@
 #include "shell/CAboutWnd.h"
 #include "shell/CSkinFrame.h"
 #include "shell/SkinChoice.h"
+#include "shell/DeviceDetection.h"
 #include "shell/GameLighting.h"
+#include "shell/OffUiWorker.h"
 #include "shell/LanguageConfig.h"
 #include "shell/MainControlRegistry.h"
 #include "shell/MainWndMessages.h"
@@ -113,8 +117,9 @@ void CMainWnd::OnWindowInit() {
     DetermineLanguage();
     // 4. The working device table, in table order.
     m_deviceTable = std::make_unique<SupportedDeviceTable>(SupportedDeviceTable::ProductRows());
-    // 5. The mouse and keyboard entries of the device list come with device
-    //    detection, which owns the list.
+    // 5. The mouse and keyboard entries, hidden until their devices come.
+    m_deviceWork = std::make_unique<OffUiWorker>();
+    CreateStartEntries();
     // 6. Hidden until the detection thread's first pass shows the window.
     ShowWindow(false, true);
     // 7, 8. The worker slots and their threads.
@@ -131,6 +136,12 @@ void CMainWnd::OnWindowInit() {
 }
 
 void CMainWnd::StartSlotThreads() {
+    if (m_detectDevices && !m_slotWorkers[kDetectionSlot]) {
+        m_detection = std::make_unique<DeviceDetection>(*m_deviceTable);
+        m_slotWorkers[kDetectionSlot] = [detection = m_detection.get()](WindowHandle main, Event& exitEvent) {
+            detection->Run(main, exitEvent);
+        };
+    }
     for (size_t slot : {kDetectionSlot, kAudioCaptureSlot, kLightSyncSlot}) {
         if (m_slotWorkers[slot]) m_threads.Start(slot, m_slotWorkers[slot]);
     }
@@ -248,9 +259,15 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         }
     } else if (msg.sType == DUI_MSGTYPE_CLICK) {
         OnClick(msg);
+    } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && Text::EqualsIgnoreCase(sender, "device_select")) {
+        OnDeviceSelected(msg);
     } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT && Text::EqualsIgnoreCase(sender, "device_profile_combo")) {
         // A new selection within the delay starts the wait again.
         SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
+    }
+    // The current page handles its own controls.
+    if (msg.sType != DUI_MSGTYPE_WINDOWINIT && msg.sType != DUI_MSGTYPE_TIMER) {
+        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->NotifyPump(msg);
     }
     if (msg.sType == "click_wpremove" || msg.sType == "click_wpedit") return;
     WindowImplBase::Notify(msg);
@@ -269,6 +286,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     } else if (Text::EqualsIgnoreCase(name, "restorebtn")) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (Text::EqualsIgnoreCase(name, "device_select_prev") || Text::EqualsIgnoreCase(name, "device_select_next")) {
+        SelectNeighbourEntry(Text::EqualsIgnoreCase(name, "device_select_next"));
     } else if (Text::EqualsIgnoreCase(name, "control_light_status")) {
         SetLightControl(!m_lightControl, true);
     } else if (Text::EqualsIgnoreCase(name, "skinbtn")) {
@@ -320,7 +339,12 @@ void CMainWnd::OpenAboutWindow() {
 LResult CMainWnd::HandleCustomMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
     bHandled = false;
     // 1. Activity: the pages animate their pictures only while it lasts.
-    if (uMsg == WM_ACTIVATE) {
+    if (uMsg == WM_SHOWWINDOW) {
+        // The pages animate their pictures only while the window is on screen.
+        for (auto* pages : {&m_mousePages, &m_keyboardPages, &m_padPages, &m_headsetPages}) {
+            for (CTorvaneUSBDevice* page : *pages) page->SetWindowShown(wParam != 0);
+        }
+    } else if (uMsg == WM_ACTIVATE) {
         SetActive(wParam != 0);
     } else if (uMsg == WM_MOUSELEAVE) {
         DebugOutput::Write("鼠标移出");
@@ -386,7 +410,7 @@ bool CMainWnd::HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, b
     }
 }
 
-bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam) {
+bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam lParam) {
     switch (uMsg) {
         case UWM_SETTING_PROGRESS:
             ShowControl("setting_progress", true);
@@ -406,8 +430,10 @@ bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam) {
         case UWM_DEVICE_LINK_STATE:
             OnDeviceLinkState(wParam);
             return true;
+        case UWM_ENTRY_LINK_CHANGED:
+            OnEntryLinkChanged(wParam, lParam);
+            return true;
         case UWM_OPEN_SETTINGS:         // the settings window
-        case UWM_ENTRY_LINK_CHANGED:    // the device list entries
         case UWM_START_UPDATE:          // the firmware update
         case UWM_PAGE_SETTINGS_REREAD:  // no effect here
         case UWM_PAGE_STATUS_POLLED:
@@ -416,14 +442,6 @@ bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam) {
         default:
             return false;
     }
-}
-
-void CMainWnd::OnDeviceArrived(WParam row) {
-    DebugOutput::Write(Text::Format("设备到达 %d", static_cast<int>(row)));
-}
-
-void CMainWnd::OnDeviceRemoved(WParam row) {
-    DebugOutput::Write(Text::Format("设备移除 %d", static_cast<int>(row)));
 }
 
 void CMainWnd::OnDeviceLinkState(WParam linkOk) {
@@ -441,12 +459,6 @@ void CMainWnd::ForEachLightingPage(Action action) {
     for (auto* pages : {&m_mousePages, &m_padPages, &m_keyboardPages}) {
         for (CTorvaneUSBDevice* page : *pages) action(*page);
     }
-}
-
-CTorvaneUSBDevice* CMainWnd::CurrentDevice() const {
-    // Device list entries come with device detection; until one is both
-    // connected and selected there is no current page.
-    return nullptr;
 }
 
 // ---- lighting control, power, games -----------------------------------------
@@ -633,12 +645,6 @@ void CMainWnd::UpdateNoDeviceLink() {
     ShowControl("No_device_Link", ConnectedEntryCount() == 0);
 }
 
-int CMainWnd::ConnectedEntryCount() const {
-    // Device list entries join the window with device detection; until one
-    // exists none is connected.
-    return 0;
-}
-
 // ---- shut-down ----------------------------------------------------------------
 
 LResult CMainWnd::OnDestroy(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
@@ -658,6 +664,8 @@ void CMainWnd::ShutDown() {
     ShowWindow(false, true);
     // 2-4. Every exit event, then each slot in order with its bounded, reported wait.
     m_threads.StopAll();
+    // Link checks still waiting for a device end here, before the pages go.
+    if (m_deviceWork) m_deviceWork->Stop();
     // 5. The audio-capture link ends with its slot's thread. Power events stop here too.
     m_power.Stop();
     // 6.

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <json/value.h>
 
@@ -29,11 +30,16 @@
 namespace p905 {
 
 class CControlUI;
+class CDeviceOptionUI;
 class CMenuWnd;
+class CMpDevicePowerUI;
+class DeviceDetection;
+class OffUiWorker;
 class CTorvaneUSBDevice;
 class DesktopBus;
 class SupportedDeviceTable;
 struct LightInfoRecord;
+struct SupportedDeviceRow;
 
 class CMainWnd : public WindowImplBase, public ReceiverImpl<int, SkinChangedParam> {
 public:
@@ -125,6 +131,23 @@ public:
     // The page of the first device list entry that is both connected and
     // selected, or null.
     CTorvaneUSBDevice* CurrentDevice() const;
+    // The device list entries in list order (mouse and keyboard from the
+    // start, the others from their product's first arrival).
+    std::vector<CDeviceOptionUI*> DeviceEntries() const;
+    const std::vector<CMpDevicePowerUI*>& BatteryControls() const { return m_batteries; }
+    // Without it (before Create) slot 0 gets no detection thread and the
+    // window shows at once.
+    void SetDeviceDetection(bool on) { m_detectDevices = on; }
+    DeviceDetection* Detection() { return m_detection.get(); }
+    // The entry selection of the device strip, as the arrows do it.
+    void SelectNeighbourEntry(bool next);
+    // True once the detection's first pass is done and every connected
+    // device's entry is shown and its page has read the device (or when
+    // there is no detection).
+    bool DevicesSettled() const;
+    // Selects the shown entry of a family ("mouse", "keyboard", "MousePad",
+    // "HD"); false when it has no shown entry.
+    bool SelectFamily(std::string_view family);
     // The program's copy of the supported-device table (after initialisation).
     SupportedDeviceTable* WorkingDeviceTable() { return m_deviceTable.get(); }
     std::span<const uint8_t> AudioSpectrumBuffer() const { return m_audioSpectrum; }
@@ -188,6 +211,28 @@ private:
     // otherwise; only while the device link is ok.
     void UpdateNoDeviceLink();
     int ConnectedEntryCount() const;
+
+    // The device list (CMainWndDevices.cpp).
+    void CreateStartEntries();
+    CDeviceOptionUI* CreateProductUi(int row, int variant);
+    std::vector<CTorvaneUSBDevice*>& PagesOfKind(uint8_t kind);
+    CDeviceOptionUI* EntryAt(int index) const;
+    CDeviceOptionUI* EntryOfIdentity(const SupportedDeviceRow& identity) const;
+    CDeviceOptionUI* EntryOfRow(int row) const;
+    int CommandRowOf(const SupportedDeviceRow& row) const;
+    int IdentityRowOf(int row) const;
+    // The row's other connection (cable or receiver) is bound and points back to it.
+    bool PartnerBound(int row) const;
+    int ShownEntryCount() const;
+    bool AnyOtherShown(const CDeviceOptionUI* entry) const;
+    void BindRow(int row);
+    void SwitchConnection(int cableRow, int partnerRow);
+    void SetEntryState(int index, bool shown, bool select);
+    void ShowEntryPage(CDeviceOptionUI* entry);
+    void RefreshEntryCounts();
+    void EntryDisconnected(int index);
+    void OnEntryLinkChanged(WParam index, LParam found);
+    void OnDeviceSelected(TNotifyUI& msg);
     // Raises the window above all others for a moment and lets it go back to the normal order.
     void RaiseOnce();
     void ClosePopups();
@@ -207,6 +252,12 @@ private:
     std::vector<CTorvaneUSBDevice*> m_padPages;
     std::vector<CTorvaneUSBDevice*> m_headsetPages;
     std::unique_ptr<SupportedDeviceTable> m_deviceTable;
+    std::vector<CMpDevicePowerUI*> m_batteries;
+    std::unique_ptr<DeviceDetection> m_detection;
+    std::unique_ptr<OffUiWorker> m_deviceWork;
+    bool m_detectDevices = true;
+    int m_currentEntry = -1;
+    std::string m_lastMouseEventPath;
 
     ThreadSlots m_threads;
     std::array<ThreadSlots::Worker, ThreadSlots::kCount> m_slotWorkers;

@@ -12,12 +12,13 @@ HidHotplugMonitor::HidHotplugMonitor(Event& wake) : wake_(wake) {}
 
 HidHotplugMonitor::~HidHotplugMonitor() { Stop(); }
 
-bool HidHotplugMonitor::Start() {
+bool HidHotplugMonitor::Start(bool udev) {
     if (!registered_) {
         VirtualHidBus::Instance().AddChangeEvent(&wake_);
         registered_ = true;
     }
     if (thread_.IsRunning()) return true;
+    if (!udev) return false;
     if (!OpenMonitor()) {
         DebugOutput::Write("HidHotplugMonitor: no udev events, detection polls only\n");
         return false;

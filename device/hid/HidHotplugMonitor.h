@@ -23,8 +23,8 @@ public:
 
     // Starts watching. Virtual-bus changes wake from here on in any case; the
     // result says whether udev events are watched too (false without netlink,
-    // as in some containers).
-    bool Start();
+    // as in some containers, or when `udev` is false).
+    bool Start(bool udev = true);
     void Stop();
     bool WatchesUdev() const { return thread_.IsRunning(); }
 

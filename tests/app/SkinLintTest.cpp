@@ -161,6 +161,9 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
+        {"CDeviceOptionUI.cpp", "XML\\CustomControlXML\\DeviceOption.xml"},
+        {"CMpDevicePowerUI.cpp", "XML\\CustomControlXML\\MpDevicePower.xml"},
+        {"CGenericDevicePage.cpp", "XML\\DeviceXml\\genericdevice.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();

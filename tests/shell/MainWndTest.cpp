@@ -17,6 +17,8 @@
 #include "platform/MessageClock.h"
 #include "platform/SettingsStore.h"
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/hid/VirtualHidBus.h"
+#include "shell/DeviceDetection.h"
 #include "shell/CMainWnd.h"
 #include "shell/MainWndMessages.h"
 #include "support/PrivateBusDaemon.h"
@@ -68,6 +70,7 @@ protected:
         ASSERT_TRUE(CResourceManager::GetInstance().LoadResource("res.xml"));
         RegisterInstanceMessage();
         RegisterApplicationMessages();
+        VirtualHidBus::Enable(true);  // the detection sees virtual devices only
         CTrayIcon::SetBackendFactory([this](ITrayEvents& events) {
             auto backend = std::make_unique<RecordingTray>(events);
             tray = backend.get();
@@ -82,6 +85,11 @@ protected:
         if (configure) configure(*window);
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         PumpPendingMessages();
+        // The detection's first pass (over the empty virtual bus) shows the window.
+        if (window->Detection() != nullptr) {
+            ASSERT_TRUE(test::RunUntil([&] { return window->Detection()->FirstPassDone(); }));
+            ASSERT_TRUE(test::RunUntil([&] { return window->IsWindowVisible(); }));
+        }
     }
     void TearDown() override {
         CMenuWnd::CloseAll();
@@ -90,6 +98,7 @@ protected:
         // The destroyed window asked the loop to end: take that quit here.
         if (IsQuitPending()) RunMessageLoop();
         CTrayIcon::SetBackendFactory(nullptr);
+        VirtualHidBus::Enable(false);
         CResourceManager::GetInstance().Release();
         CPaintManagerUI::SetResourcePath("");
     }
@@ -265,7 +274,7 @@ TEST_F(MainWndTest, ShippedMenusHoldEveryItemTheirOwnersHandle) {
 
 TEST_F(MainWndTest, InitialisationStartsTheSlotsTheTimerAndShowsTheWindowWithoutADetectionThread) {
     DebugOutput::Capture capture;
-    Open();
+    Open(nullptr, [](TestMainWnd& w) { w.SetDeviceDetection(false); });
     EXPECT_TRUE(window->IsInitialised());
     EXPECT_TRUE(window->Threads().IsCreated());
     EXPECT_TRUE(window->Threads().IsRunning(CMainWnd::kLightSyncSlot));

@@ -70,6 +70,7 @@ protected:
     void OpenMainWindow(int dpi) {
         CWindowWnd::SetDisplayBounds(dpi == 144 ? CDuiRect{0, 0, 1920, 1080} : CDuiRect{0, 0, 1366, 768});
         window = std::make_unique<CMainWnd>();
+        window->SetDeviceDetection(false);  // no devices here: the window shows at once
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         PumpPendingMessages();
         window->ApplyDpiPolicy();

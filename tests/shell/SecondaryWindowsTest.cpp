@@ -61,6 +61,7 @@ protected:
     }
     void OpenMainWindow() {
         window = std::make_unique<CMainWnd>();
+        window->SetDeviceDetection(false);  // no devices here: the window shows at once
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         PumpPendingMessages();
     }

@@ -1,0 +1,298 @@
+// The device strip of the main window with virtual devices plugged and
+// unplugged while the window runs headless: entries and pages that appear
+// and go, the switch between cable and receiver, the receiver whose mouse
+// is switched off, the selection when the selected device goes, the
+// synchronised marks and the battery shown from the device's status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneUSBDevice.h"
+#include "panels/CDeviceOptionUI.h"
+#include "panels/CMpDevicePowerUI.h"
+#include "platform/AppMessages.h"
+#include "shell/CMainWnd.h"
+#include "shell/DeviceDetection.h"
+#include "sim/DevicePresets.h"
+#include "sim/VirtualDevice.h"
+#include "support/RunUntil.h"
+#include "support/TempFolder.h"
+#include "ui/controls/CProgressUI.h"
+#include "ui/core/CControlFactory.h"
+#include "ui/core/CControlUI.h"
+#include "ui/core/CPaintManagerUI.h"
+#include "ui/core/CResourceManager.h"
+#include "ui/layout/CTabLayoutUI.h"
+#include "ui/testing/CUiTestDriver.h"
+#include "ui/window/CMenuWnd.h"
+
+namespace p905 {
+namespace {
+
+using sim::Connection;
+using sim::DevicePresets;
+using sim::VirtualDevice;
+
+class DeviceListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
+        CPaintManagerUI::SetInstancePath(std::string(P905_SOURCE_FOLDER) + "/");
+        CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
+        CPaintManagerUI::SetResourcePath(P905_SKIN_FOLDER);
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadResource("res.xml"));
+        RegisterInstanceMessage();
+        RegisterApplicationMessages();
+        VirtualHidBus::Enable(true);
+        // As the program's start registers them for every skin.
+        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
+            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
+        }
+    }
+    void TearDown() override {
+        CMenuWnd::CloseAll();
+        if (window && window->GetHWND() != 0) window->DestroyWindow();
+        window.reset();
+        if (IsQuitPending()) RunMessageLoop();
+        devices.clear();
+        VirtualHidBus::Enable(false);
+        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
+            CControlFactory::GetInstance().Unregister(entry->className);
+        }
+        CResourceManager::GetInstance().Release();
+        CPaintManagerUI::SetResourcePath("");
+    }
+
+    // Opens the window and waits for the detection's first pass, which shows it.
+    void Open() {
+        window = std::make_unique<CMainWnd>();
+        ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
+        ASSERT_TRUE(test::RunUntil([&] {
+            return window->IsInitialised() && window->Detection() != nullptr && window->Detection()->FirstPassDone();
+        }));
+        ASSERT_TRUE(test::RunUntil([&] { return window->IsWindowVisible(); }));
+    }
+    VirtualDevice& Add(sim::DeviceDescription description) {
+        devices.push_back(std::make_unique<VirtualDevice>(std::move(description)));
+        return *devices.back();
+    }
+    CDeviceOptionUI* Entry(uint8_t kind) const {
+        for (CDeviceOptionUI* entry : window->DeviceEntries()) {
+            if (entry->Kind() == kind) return entry;
+        }
+        return nullptr;
+    }
+    bool Visible(const char* name) const {
+        CControlUI* control = window->GetPaintManager().FindControl(name);
+        return control != nullptr && control->IsVisible();
+    }
+    // Waits until the entry is shown (or hidden) and its page connected (or not).
+    bool WaitShown(uint8_t kind, bool shown, uint32_t boundMs = 10000) {
+        return test::RunUntil([&] {
+            CDeviceOptionUI* entry = Entry(kind);
+            return entry != nullptr && entry->IsShown() == shown;
+        }, boundMs);
+    }
+    static bool TalkedThrough(VirtualDevice& device, sim::Route route) {
+        const auto traffic = device.Firmware().Traffic();
+        return std::any_of(traffic.begin(), traffic.end(), [route](const sim::TrafficEntry& e) { return e.route == route; });
+    }
+
+    test::TempFolder home;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
+    test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
+    test::ScopedEnv locale{"LC_ALL", "C"};
+    std::vector<std::unique_ptr<VirtualDevice>> devices;
+    std::unique_ptr<CMainWnd> window;
+};
+
+TEST_F(DeviceListTest, WithoutADeviceTheNoDevicePageShowsAndTheMouseAndKeyboardEntriesWaitHidden) {
+    Open();
+    EXPECT_TRUE(Visible("No_device_Link"));
+    const std::vector<CDeviceOptionUI*> entries = window->DeviceEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->Kind(), kKindMouseCable);
+    EXPECT_EQ(entries[1]->Kind(), kKindKeyboardCable);
+    for (CDeviceOptionUI* entry : entries) {
+        EXPECT_FALSE(entry->IsShown());
+        EXPECT_FALSE(entry->IsVisible());
+        ASSERT_NE(entry->Page(), nullptr);
+        EXPECT_FALSE(entry->Page()->Channel().IsConnected());
+    }
+    EXPECT_EQ(window->CurrentDevice(), nullptr);
+    EXPECT_TRUE(window->Threads().IsRunning(CMainWnd::kDetectionSlot));
+}
+
+TEST_F(DeviceListTest, TheMouseFollowsItsConnectionBetweenCableAndReceiverOnOnePage) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    CDeviceOptionUI* entry = Entry(kKindMouseCable);
+    CTorvaneUSBDevice* page = entry->Page();
+    EXPECT_FALSE(Visible("No_device_Link"));
+    EXPECT_EQ(window->CurrentDevice(), page);
+    EXPECT_TRUE(page->Channel().IsConnected());
+    EXPECT_FALSE(page->IsDongleMode());
+
+    // The receiver as well: still one entry and one page, on the cable.
+    ASSERT_TRUE(mouse.Plug(Connection::Receiver));
+    ASSERT_TRUE(test::RunUntil([&] { return window->WorkingDeviceTable()->RowOfPath(mouse.CommandPath(Connection::Receiver)) >= 0; }));
+    EXPECT_EQ(window->DeviceEntries().size(), 2u);
+    EXPECT_FALSE(page->IsDongleMode());
+
+    // Cable out: the page goes to the receiver and asks the mouse behind it.
+    mouse.Firmware().ClearTraffic();
+    mouse.Unplug(Connection::Cable);
+    ASSERT_TRUE(test::RunUntil([&] { return page->IsDongleMode() && page->Channel().IsConnected(); }));
+    ASSERT_TRUE(test::RunUntil([&] { return TalkedThrough(mouse, sim::Route::Receiver); }));
+    EXPECT_TRUE(entry->IsShown());
+    EXPECT_EQ(Entry(kKindMouseCable), entry);
+    EXPECT_EQ(window->DeviceEntries().size(), 2u);
+
+    // Cable in again: back on it.
+    mouse.Firmware().ClearTraffic();
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(test::RunUntil([&] { return !page->IsDongleMode() && page->Channel().IsConnected(); }));
+    EXPECT_TRUE(entry->IsShown());
+    EXPECT_EQ(window->CurrentDevice(), page);
+    EXPECT_EQ(window->DeviceEntries().size(), 2u);
+}
+
+TEST_F(DeviceListTest, AReceiverWhoseMouseIsOffHidesTheEntryUntilTheMouseWakes) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    ASSERT_TRUE(mouse.Plug(Connection::Receiver));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    CTorvaneUSBDevice* page = Entry(kKindMouseCable)->Page();
+    EXPECT_TRUE(page->IsDongleMode());
+
+    mouse.SetLinked(false);  // switched off: the receiver answers alone
+    ASSERT_TRUE(WaitShown(kKindMouseCable, false, 4500));
+    EXPECT_TRUE(Visible("No_device_Link"));
+    EXPECT_TRUE(page->Channel().IsConnected());  // the receiver is still there
+
+    mouse.SetLinked(true);
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true, 4500));
+    EXPECT_FALSE(Visible("No_device_Link"));
+    EXPECT_EQ(window->CurrentDevice(), page);
+}
+
+TEST_F(DeviceListTest, UnpluggingTheSelectedDeviceSelectsAnotherAndWithNoneLeftTheNoDevicePageShows) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& pad = Add(DevicePresets::MousePad());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(pad.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMousePad, true));
+    CDeviceOptionUI* mouseEntry = Entry(kKindMouseCable);
+    CDeviceOptionUI* padEntry = Entry(kKindMousePad);
+    EXPECT_EQ(window->DeviceEntries().size(), 3u);  // the pad's entry came with it
+    EXPECT_TRUE(mouseEntry->IsSelected());          // the first one stays selected
+    EXPECT_FALSE(padEntry->IsSelected());
+
+    mouse.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindMouseCable, false));
+    EXPECT_TRUE(padEntry->IsSelected());
+    EXPECT_EQ(window->CurrentDevice(), padEntry->Page());
+    auto* pages = static_cast<CTabLayoutUI*>(window->GetPaintManager().FindControl("device_switch"));
+    EXPECT_EQ(pages->GetCurSel(), pages->GetItemIndex(padEntry->Page()));
+    EXPECT_FALSE(Visible("No_device_Link"));
+
+    pad.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindMousePad, false));
+    EXPECT_TRUE(Visible("No_device_Link"));
+    EXPECT_EQ(window->CurrentDevice(), nullptr);
+    EXPECT_EQ(window->DeviceEntries().size(), 3u);  // entries and pages stay for the next time
+}
+
+TEST_F(DeviceListTest, UnpluggingOneOfTwoSynchronisedEntriesLeavesNoneSynchronised) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& keyboard = Add(DevicePresets::Keyboard());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(keyboard.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, true));
+    CDeviceOptionUI* mouseEntry = Entry(kKindMouseCable);
+    CDeviceOptionUI* keyboardEntry = Entry(kKindKeyboardCable);
+    mouseEntry->SetSynchronised(true);
+    keyboardEntry->SetSynchronised(true);
+    EXPECT_EQ(keyboardEntry->CurrentImage(), "common/device_ico/kb_device_synchro_normal.png");
+
+    keyboard.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, false));
+    EXPECT_FALSE(mouseEntry->IsSynchronised());
+    EXPECT_FALSE(keyboardEntry->IsSynchronised());
+    EXPECT_EQ(mouseEntry->CurrentImage(), "common/device_ico/ms_device_selected.png");
+}
+
+TEST_F(DeviceListTest, TheBatteryShowsTheDevicesStatusReadThroughItsEventInterface) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    mouse.Firmware().SetBattery(30, 1);
+    ASSERT_TRUE(mouse.Plug(Connection::Receiver));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    CMpDevicePowerUI* battery = Entry(kKindMouseCable)->BatteryControl();
+    ASSERT_NE(battery, nullptr);
+    CPaintManagerUI& pm = window->GetPaintManager();
+    ASSERT_TRUE(test::RunUntil([&] { return pm.FindSubControlByName(battery, "device_power_value")->GetText() == "30%"; }));
+    auto* bar = static_cast<CProgressUI*>(pm.FindSubControlByName(battery, "device_Power_progress"));
+    EXPECT_EQ(bar->GetValue(), 70);
+    EXPECT_TRUE(pm.FindSubControlByName(battery, "device_wuxian_logo")->IsVisible());  // through the receiver
+    EXPECT_EQ(pm.FindSubControlByName(battery, "device_power_status")->GetBkImage(), "file='power/powering.png'");
+    EXPECT_TRUE(Visible("device_power_switch"));
+    EXPECT_TRUE(mouse.Firmware().CommandCount(26) >= 1);  // the status read reached the device
+}
+
+TEST_F(DeviceListTest, WithEveryRowBoundTheDetectionNoLongerEnumeratesButStillSeesARemoval) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& keyboard = Add(DevicePresets::Keyboard());
+    VirtualDevice& pad = Add(DevicePresets::MousePad());
+    VirtualDevice& headset = Add(DevicePresets::Headset());
+    for (VirtualDevice* device : {&mouse, &keyboard}) {
+        ASSERT_TRUE(device->Plug(Connection::Cable));
+        ASSERT_TRUE(device->Plug(Connection::Receiver));
+    }
+    ASSERT_TRUE(pad.Plug(Connection::Cable));
+    ASSERT_TRUE(headset.Plug(Connection::Cable));
+    SupportedDeviceTable* table = window->WorkingDeviceTable();
+    auto allBound = [&] {
+        const auto rows = table->Rows();
+        return std::all_of(rows.begin(), rows.end(), [](const SupportedDeviceRow& row) { return !row.path.empty(); });
+    };
+    ASSERT_TRUE(test::RunUntil(allBound));
+    ASSERT_TRUE(WaitShown(kKindHeadset, true));
+    const uint64_t enumerations = window->Detection()->Enumerations();
+
+    pad.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindMousePad, false));
+    EXPECT_EQ(window->Detection()->Enumerations(), enumerations);
+    EXPECT_TRUE(Entry(kKindHeadset)->IsShown());
+}
+
+TEST_F(DeviceListTest, TheArrowsMoveTheSelectionOverTheShownEntries) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& headset = Add(DevicePresets::Headset());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(headset.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindHeadset, true));
+    CUiTestDriver driver(window->GetPaintManager());
+    // Next skips the hidden keyboard entry.
+    ASSERT_TRUE(driver.Click("device_select_next"));
+    EXPECT_EQ(window->CurrentDevice(), Entry(kKindHeadset)->Page());
+    ASSERT_TRUE(driver.Click("device_select_next"));  // nothing after the last
+    EXPECT_EQ(window->CurrentDevice(), Entry(kKindHeadset)->Page());
+    ASSERT_TRUE(driver.Click("device_select_prev"));
+    EXPECT_EQ(window->CurrentDevice(), Entry(kKindMouseCable)->Page());
+    EXPECT_FALSE(Entry(kKindHeadset)->IsSelected());
+}
+
+}  // namespace
+}  // namespace p905
