@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "OpenCommandInterface.h"
+#include "device/hid/DeviceKinds.h"
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "panels/CDeviceKeyButtonUI.h"
@@ -36,6 +37,7 @@
 #include "ui/controls/CSliderUI.h"
 #include "ui/core/CControlFactory.h"
 #include "ui/core/CResourceManager.h"
+#include "ui/layout/CTabLayoutUI.h"
 #include "ui/render/CCairoRenderContext.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
@@ -211,6 +213,37 @@ TEST_F(MousePageSkinTest, SkinHoldsEveryControlThePageDrives) {
     for (int i = 0; i < CTorvaneMouseDevice::kStandardButtons; ++i) EXPECT_NE(page.KeyButton(i), nullptr) << i;
     for (int i = 0; i < CTorvaneMouseDevice::kLedCount; ++i) EXPECT_NE(page.LedButton(i), nullptr) << i;
     EXPECT_EQ(page.LedCount(), 15u);
+}
+
+TEST_F(MousePageSkinTest, OptionTabsShowTheirPanelsByCableAndThroughTheReceiver) {
+    CTorvaneMouseDevice& page = Build();
+    CUiTestDriver driver(window_->Manager());
+    auto* functions = Control<CTabLayoutUI>("device_function_switch");
+    auto* keys = Control<CTabLayoutUI>("device_key_function_switch");
+    struct Case {
+        uint8_t kind;
+        const char* tab;
+        int functionPage;
+        int keyPage;  // -1: not looked at
+    };
+    const Case cases[] = {
+        {kKindMouseCable, "cursor_Op_tab", 2, -1},   {kKindMouseCable, "system_Op_tab", 3, -1},
+        {kKindMouseReceiver, "system_Op_tab", 3, -1}, {kKindMouseCable, "key_Op_tab", 0, 1},
+        {kKindMouseReceiver, "deng_Op_tab", 0, 0},    {kKindMouseCable, "macro_Op_tab", 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " kind " + std::to_string(c.kind));
+        SupportedDeviceRow row;
+        row.kind = c.kind;
+        page.BindIdentity(row);
+        page.SetFunctionTab(9);  // away from the tab under test
+        ASSERT_TRUE(driver.Click(c.tab));
+        EXPECT_EQ(functions->GetCurSel(), c.functionPage);
+        if (c.keyPage >= 0) {
+            EXPECT_EQ(keys->GetCurSel(), c.keyPage);
+        }
+        EXPECT_TRUE(Control<COptionUI>(c.tab)->IsSelected());
+    }
 }
 
 TEST_F(MousePageSkinTest, SliderMoveReachesTheMouseAndTheProfileFile) {
