@@ -10,6 +10,7 @@
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CKeySetControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
@@ -36,6 +37,7 @@ constexpr const ControlClass* kClasses[] = {
     &CHandImgSelectButtonUI::kControlClass,
     &CRedioMacroButtonUI::kControlClass,
     &CAudioRecordUI::kControlClass,
+    &CKeySetControlUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };
 

@@ -41,6 +41,19 @@ int KeyAssignmentModel::ReadNumber(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+KeyAssignmentRecord KeyAssignmentModel::KeyRecordOf(const KeySetRecord& current, const KeySetRecord& defaults) {
+    KeyAssignmentRecord record;
+    record.keyIndex = current.keyIndex;
+    record.assignment[0] = current.bytes.type;
+    record.assignment[1] = current.bytes.p1;
+    record.assignment[2] = current.bytes.p2;
+    record.defaultKeyIndex = defaults.keyIndex;
+    record.defaultAssignment[0] = defaults.bytes.type;
+    record.defaultAssignment[1] = defaults.bytes.p1;
+    record.defaultAssignment[2] = defaults.bytes.p2;
+    return record;
+}
+
 void KeyAssignmentModel::ShowKey(const KeyAssignmentRecord& record) {
     current_ = {record.keyIndex, {record.assignment[0], record.assignment[1], record.assignment[2]}};
     default_ = {record.defaultKeyIndex,

@@ -88,6 +88,10 @@ public:
     Form& GetForm() { return form_; }
     const Form& GetForm() const { return form_; }
 
+    // The profile's key record made of a current and a default assignment.
+    static KeyAssignmentRecord KeyRecordOf(const KeySetRecord& current, const KeySetRecord& defaults);
+    KeyAssignmentRecord KeyRecord() const { return KeyRecordOf(current_, default_); }
+
     // The modifier option a modifier row of the key table selects: left and
     // right Ctrl give 1, Shift 2, Alt 3, Win 4.
     static int OptionOfModifierRow(int row) { return ((row + 1) % kModifierOptions) + (row + 1) / kModifierOptions; }

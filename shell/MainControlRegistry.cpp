@@ -9,6 +9,7 @@
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
+#include "panels/CKeySetControlUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Text.h"
@@ -30,6 +31,7 @@ constexpr const ControlClass* kClasses[] = {
     &CRedioMacroButtonUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
+    &CKeySetControlUI::kControlClass,
 };
 
 constexpr std::array<MainControlRegistry::TemplateEntry, 8> kTemplates = {{

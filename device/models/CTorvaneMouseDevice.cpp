@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "device/hid/DeviceKinds.h"
 #include "platform/DebugOutput.h"
@@ -47,13 +46,12 @@ std::vector<uint8_t> MouseLightModes() {
     return modes;
 }
 
-uint16_t* SleepField(MouseSystemRecord& system, size_t i) {
-    switch (i) {
-        case 0: return &system.bleSleep1;
-        case 1: return &system.bleSleep2;
-        case 2: return &system.deviceSleep1;
-        default: return &system.deviceSleep2;
-    }
+// The sleep time a sleep combo (in kSleepCombos order) shows and sets.
+uint16_t MouseSystemRecord::*SleepField(size_t i) {
+    constexpr std::array<uint16_t MouseSystemRecord::*, 4> kFields = {
+        &MouseSystemRecord::bleSleep1, &MouseSystemRecord::bleSleep2, &MouseSystemRecord::deviceSleep1,
+        &MouseSystemRecord::deviceSleep2};
+    return kFields[std::min(i, kFields.size() - 1)];
 }
 
 void SelectOption(COptionUI* option, bool selected) {
@@ -443,7 +441,9 @@ void CTorvaneMouseDevice::ShowStatus(const IBatteryDisplay::Status& status) {
 // ---- Sync notifications ----
 
 void CTorvaneMouseDevice::HandleSyncNotification(uint16_t code, bool fromCable) {
-    if ((code >> 8) == kSyncProfileAndStage) syncStagePending_ = true;
+    const auto high = static_cast<uint8_t>(code >> 8);
+    if (high == kSyncProfile || high == kSyncProfileAndStage) syncProfilePending_ = true;
+    if (high == kSyncProfileAndStage) syncStagePending_ = true;
     CTorvaneUSBDevice::HandleSyncNotification(code, fromCable);
 }
 
@@ -520,7 +520,7 @@ void CTorvaneMouseDevice::RefreshPanels() {
         profile_.SetActiveDpiStage(settings_.activeStage);
         StoreProfile();
     }
-    activeProfileIndex_ = static_cast<uint8_t>(ActiveProfile());
+    if (syncProfilePending_.exchange(false)) activeProfileIndex_ = static_cast<uint8_t>(ActiveProfile());
     refreshing_ = true;
     for (int i = 0; i < kStages; ++i) ShowStage(i);
     const MouseSystemRecord& system = settings_.system;
@@ -532,11 +532,10 @@ void CTorvaneMouseDevice::RefreshPanels() {
     if (debounceCombo_ != nullptr && system.keyDebounceTime < debounceCombo_->GetCount()) {
         debounceCombo_->SelectItem(system.keyDebounceTime, false, false);
     }
-    MouseSystemRecord copy = system;
     for (size_t i = 0; i < sleepCombos_.size(); ++i) {
         CComboUI* combo = sleepCombos_[i];
         if (combo == nullptr) continue;
-        const std::string wanted = std::to_string(*SleepField(copy, i));
+        const std::string wanted = std::to_string(system.*SleepField(i));
         for (int item = 0; item < combo->GetCount(); ++item) {
             if (combo->GetItemAt(item)->GetUserData() == wanted) combo->SelectItem(item, false, false);
         }
@@ -625,7 +624,7 @@ void CTorvaneMouseDevice::OnCombo(CControlUI* sender) {
     for (size_t i = 0; i < sleepCombos_.size(); ++i) {
         if (combo != sleepCombos_[i]) continue;
         const std::string data = combo->GetItemAt(combo->GetCurSel())->GetUserData();
-        *SleepField(system, i) = static_cast<uint16_t>(std::clamp(std::atoi(data.c_str()), 0, 0xFF));
+        system.*SleepField(i) = static_cast<uint16_t>(std::clamp(std::atoi(data.c_str()), 0, 0xFF));
         Commit();
         return;
     }

@@ -174,7 +174,8 @@ private:
     std::string userFolder_;
     std::string profileName_;
     std::atomic<bool> statusPollPaused_{false};
-    std::atomic<bool> syncStagePending_{false};
+    std::atomic<bool> syncProfilePending_{false};  // a notification told the device's profile
+    std::atomic<bool> syncStagePending_{false};    // ... and its DPI stage
     IBatteryDisplay::Status lastStatus_{};
     int32_t lastWriteResult_ = 1;
 

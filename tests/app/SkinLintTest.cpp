@@ -160,6 +160,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CAboutWnd.cpp", "AboutWnd.xml"},
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
+        {"CKeySetControlUI.cpp", "XML\\CustomControlXML\\KeySetControl.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
         {"CDeviceOptionUI.cpp", "XML\\CustomControlXML\\DeviceOption.xml"},
         {"CMpDevicePowerUI.cpp", "XML\\CustomControlXML\\MpDevicePower.xml"},

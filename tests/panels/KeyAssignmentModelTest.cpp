@@ -17,16 +17,7 @@ constexpr KeyBytes kRightButton{0x10, 0x02, 0x00};  // the key's default in thes
 constexpr int kMacros = 3;
 
 KeyAssignmentRecord RecordOf(uint16_t key, KeyBytes current, KeyBytes defaults) {
-    KeyAssignmentRecord record;
-    record.keyIndex = key;
-    record.defaultKeyIndex = key;
-    record.assignment[0] = current.type;
-    record.assignment[1] = current.p1;
-    record.assignment[2] = current.p2;
-    record.defaultAssignment[0] = defaults.type;
-    record.defaultAssignment[1] = defaults.p1;
-    record.defaultAssignment[2] = defaults.p2;
-    return record;
+    return KeyAssignmentModel::KeyRecordOf({key, current}, {key, defaults});
 }
 
 struct RoundTrip {

@@ -493,9 +493,12 @@ void CSdlDisplay::OnKey(const SDL_Event& event) {
     WindowHandle hwnd = KeyboardTarget(event.key.windowID);
     if (hwnd == 0) return;
     uint32_t vk = VirtualKey(event.key.keysym.sym);
-    if (vk == 0) return;
+    // SDL's scan codes are the USB HID usages of the keyboard page.
+    const auto scancode = static_cast<uint32_t>(event.key.keysym.scancode);
+    const uint32_t usage = scancode <= 0xFF ? scancode : 0;
+    if (vk == 0 && usage == 0) return;
     const bool down = event.type == SDL_KEYDOWN;
-    PostMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+    PostMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, MakeKeyLParam(usage));
     // Backspace edits text as a character, as it does on other systems.
     if (down && vk == VK_BACK) PostMessage(hwnd, WM_CHAR, VK_BACK, 1);
 }

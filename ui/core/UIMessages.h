@@ -50,6 +50,15 @@ inline constexpr uint32_t SC_CLOSE = 0xF060;
 inline constexpr uint32_t SC_RESTORE = 0xF120;
 
 // Packs a client point into lParam as mouse messages carry it.
+// WM_KEYDOWN and WM_KEYUP: bits 0-15 of lParam are the repeat count and bits
+// 16-23 the key's USB HID usage on the keyboard page (0xE0-0xE7 are the
+// modifiers), 0 when the key has none below 256. The key assignment panel
+// decodes keys from it; wParam stays the virtual key.
+inline intptr_t MakeKeyLParam(uint32_t usage) {
+    return 1 | static_cast<intptr_t>(usage <= 0xFF ? usage : 0) << 16;
+}
+inline uint32_t KeyUsageOfLParam(intptr_t lParam) { return static_cast<uint32_t>(lParam >> 16) & 0xFF; }
+
 inline intptr_t MakePointLParam(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                                  static_cast<uint16_t>(x));

@@ -137,9 +137,9 @@ void CUiTestDriver::LeaveFocus() {
     m_manager.SetFocus(nullptr);
 }
 
-bool CUiTestDriver::PressKey(uint32_t virtualKey) {
-    Send(WM_KEYDOWN, virtualKey, 0);
-    Send(WM_KEYUP, virtualKey, 0);
+bool CUiTestDriver::PressKey(uint32_t virtualKey, uint32_t usage) {
+    Send(WM_KEYDOWN, virtualKey, MakeKeyLParam(usage));
+    Send(WM_KEYUP, virtualKey, MakeKeyLParam(usage));
     return true;
 }
 

@@ -39,7 +39,9 @@ public:
     bool TypeText(std::string_view editName, std::string_view text, Leave leave = Leave::Stay);
     // Moves the focus away from whatever holds it ("killfocus" for it).
     void LeaveFocus();
-    bool PressKey(uint32_t virtualKey);
+    // Presses and releases a key: its virtual key and, for fields that decode
+    // keys, its USB HID usage on the keyboard page.
+    bool PressKey(uint32_t virtualKey, uint32_t usage = 0);
     // Drags the thumb to where the value lies and releases it there: one
     // "movevaluechanged" per change on the way, "valuechanged" at the end.
     // Returns the value reached (the track's pixels may not hold every value),

@@ -292,15 +292,44 @@ TEST_F(MousePageTest, ReinitialiseWritesVersionElevenAndArmsTheConnectTimer) {
 
 TEST_F(MousePageTest, SyncNotificationsSetProfileAndStageWithoutReadingTheDevice) {
     sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    mouse.Firmware().SetActiveProfile(1);
     page_->Connect();
+    EXPECT_EQ(page_->ActiveProfileIndex(), 1) << "the profile the device reported, kept through the refresh";
     ASSERT_TRUE(page_->AttachEventInterface(mouse.EventPath(Connection::Cable), kKindMouseCable));
     mouse.Firmware().ClearTraffic();
+    ASSERT_EQ(mouse.SwitchProfile(3), 1);
+    ASSERT_TRUE(test::RunUntil([&] { return page_->ActiveProfileIndex() == 3; }));
     ASSERT_EQ(mouse.SwitchDpiStage(5), 1);
     ASSERT_TRUE(test::RunUntil([&] { return page_->Settings().activeStage == 5; }));
+    EXPECT_EQ(page_->ActiveProfileIndex(), 3);
     EXPECT_EQ(page_->Profile().GetActiveDpiStage(), 5);
     EXPECT_NE(ProfileText().find("\"StageActive\" : 5"), std::string::npos) << "stored in the profile file";
     EXPECT_TRUE(mouse.Firmware().Requests().empty()) << "nothing read from the device";
     page_->DetachEventInterface(kKindMouseCable);
+}
+
+TEST_F(MousePageTest, DefaultsGoIntoTheCurrentProfileAndNeverIntoTheDefaultFile) {
+    std::filesystem::copy_file(std::string(P905_DEFAULT_DATA_DIR) + "/mouse.Json", folder_.File("defaults.Json"));
+    page_->Profile().SetDefaultProfilePath(folder_.File("defaults.Json"));
+    std::ifstream in(folder_.File("defaults.Json"), std::ios::binary);
+    const std::string defaults(std::istreambuf_iterator<char>(in), {});
+    page_->LoadProfile();
+    const uint16_t defaultRate = page_->Settings().system.reportRateStage;
+    MouseSystemRecord changed = page_->Profile().GetMouseSystem();
+    changed.reportRateStage = static_cast<uint16_t>(defaultRate + 1);
+    page_->Profile().SetMouseSystem(changed);
+    page_->StoreProfile();
+    page_->LoadProfile();
+    ASSERT_EQ(page_->Settings().system.reportRateStage, defaultRate + 1);
+
+    page_->LoadDefaultProfile();
+    EXPECT_EQ(page_->Settings().system.reportRateStage, defaultRate);
+    page_->StoreProfile();
+    EXPECT_EQ(page_->Profile().GetProfilePath(), folder_.File("profile1.Json"));
+    const Json::Value stored = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+    EXPECT_EQ(stored["Device"][0]["ReportStages"]["StageActive"].asInt(), defaultRate);
+    std::ifstream after(folder_.File("defaults.Json"), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == defaults) << "the default file is unchanged";
 }
 
 TEST_F(MousePageTest, ProfileWithWrongTypesLoadsAsDefaults) {

@@ -246,7 +246,7 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     CUiTestDriver driver(window_->Manager());
     driver.Pump();
     // A slow mouse: what one settings write costs it.
-    mouse.Firmware().SetReportTime(120);
+    mouse.Firmware().SetReportTime(300);
     const uint64_t start = Clock::TickCount64();
     ASSERT_EQ(page.WriteSettingsBlock(MouseSettingsBlock::Build(page.Settings(), 0), 0), 1);
     const uint64_t oneWriteMs = Clock::TickCount64() - start;
@@ -254,22 +254,60 @@ TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
 
     WaitProbe probe;
     int last = -1;
+    const uint64_t movesStart = Clock::TickCount64();
     for (int i = 0; i < 20; ++i) {
         last = driver.MoveSlider("DPI_slider_3", 10 + 3 * i);
         driver.Pump();
     }
+    const uint64_t movesMs = Clock::TickCount64() - movesStart;
     probe.Stop();
     ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
     PumpPendingMessages();
 
     int writes = 0;
     for (const sim::Packet& packet : mouse.Firmware().Requests()) writes += packet.code == 6 && packet.offset == 0;
+    RecordProperty("one_write_ms", std::to_string(oneWriteMs));
+    RecordProperty("moves_ms", std::to_string(movesMs));
+    RecordProperty("writes", writes);
+    RecordProperty("longest_ui_wait_ms", std::to_string(probe.LongestWaitMs()));
+    // While the moves go on, one write runs at a time and the moves made
+    // meanwhile go out as one write after it: at most one write per write
+    // time spent moving, and one more with the latest value.
     EXPECT_GE(writes, 1);
-    EXPECT_LE(writes, 3) << "the moves during a write go out as one";
+    EXPECT_LE(writes, 2 + static_cast<int>((movesMs + oneWriteMs - 1) / oneWriteMs))
+        << "20 moves in " << movesMs << " ms, one write takes " << oneWriteMs << " ms";
     EXPECT_EQ(DeviceStageIndex(mouse, 3), last) << "the last write carries the final value";
     EXPECT_EQ(ProfileStageIndex(3), last);
     EXPECT_LT(probe.LongestWaitMs(), oneWriteMs / 2)
         << "a write took " << oneWriteMs << " ms; the UI thread must not wait for one";
+}
+
+TEST_F(MousePageSkinTest, ValuesNoTableHasAreShownClampedOrIgnored) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable, DpiScale::kSensor8925);
+    const int activeBefore = page.Settings().activeStage;
+    const uint8_t modeBefore = page.Settings().light.selectItem;
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kLightMode, 200));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kActiveStage, 9));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kReportRate, 9));
+    ASSERT_TRUE(mouse.Firmware().WriteByte(MemoryRegion::Settings, MouseSettingsBlock::kDebounce, 250));
+    page.ReloadSettings();
+    EXPECT_EQ(page.Settings().light.selectItem, modeBefore);
+    EXPECT_EQ(page.Settings().activeStage, activeBefore);
+    EXPECT_TRUE(Control<COptionUI>("polling_rate_option_0")->IsSelected()) << "report rate 9 shows the first option";
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(Control<COptionUI>("polling_rate_option_" + std::to_string(i))->IsSelected());
+    EXPECT_TRUE(Control<COptionUI>("DPI_select_check_" + std::to_string(activeBefore))->IsSelected());
+
+    // A stage index past the sensor's range (from a hand-edited profile) shows as the range's end.
+    std::vector<DpiStage> stages = page.Profile().GetDpiStages();
+    stages[1].dpiX = 0xFFFF;
+    page.Profile().SetDpiStages(stages);
+    page.StoreProfile();
+    page.LoadProfile();
+    page.RefreshPanels();
+    ASSERT_EQ(page.DpiIndexMax(), 149);
+    EXPECT_EQ(Control<CSliderUI>("DPI_slider_1")->GetValue(), 149);
+    EXPECT_EQ(Control<CEditUI>("DPI_edit_1")->GetText(), "10000");
 }
 
 TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
