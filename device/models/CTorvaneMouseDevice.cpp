@@ -103,7 +103,13 @@ CTorvaneMouseDevice::CTorvaneMouseDevice()
                   std::copy_n(block.bytes.begin(), std::min(block.bytes.size(), bytes.size()), bytes.begin());
                   return WriteSettingsBlock(bytes, static_cast<int>(block.offset / MouseSettingsBlock::kStride));
               },
-              [this](int32_t result, uint64_t) { OnWritten(result); }) {
+              [this](int32_t result, uint64_t) { OnWritten(result); }),
+      keyWriter_([this](const SettingsWriter::Block& block) {
+                     return WriteKeyBlockNow(block.bytes, static_cast<int>(block.offset));
+                 },
+                 [](int32_t result, uint64_t) {
+                     if (result != 1) DebugOutput::Write("mouse key block write failed\n");
+                 }) {
     SetDeviceKind(kKindMouseCable);
     SetModelFolder(kModelFolder);
     SetLedCount(kLedCount);
@@ -115,6 +121,7 @@ CTorvaneMouseDevice::CTorvaneMouseDevice()
 
 CTorvaneMouseDevice::~CTorvaneMouseDevice() {
     writer_.Stop();
+    keyWriter_.Stop();
     StopThreads();
 }
 
@@ -150,6 +157,7 @@ void CTorvaneMouseDevice::SetFunctionTab(int tab) {
 void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
+    BindKeyPanel();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -191,11 +199,14 @@ void CTorvaneMouseDevice::MapHandlers() {
     MapNotify(DUI_MSGTYPE_SELECTCHANGED, indexed);
     MapNotify(DUI_MSGTYPE_RETURN, indexed);
     MapNotify(DUI_MSGTYPE_KILLFOCUS, indexed);
-    MapNotify(DUI_MSGTYPE_ITEMSELECT, [this](TNotifyUI& msg) { OnCombo(msg.pSender); });
+    MapNotify(DUI_MSGTYPE_ITEMSELECT, [this](TNotifyUI& msg) {
+        if (!OfferToKeyPanel(msg)) OnCombo(msg.pSender);
+    });
+    MapNotify(DUI_MSGTYPE_CLICK, [this](TNotifyUI& msg) { OnClick(msg); });
 }
 
 void CTorvaneMouseDevice::OnIndexed(TNotifyUI& msg) {
-    if (refreshing_ || msg.pSender == nullptr) return;
+    if (refreshing_ || msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
     const std::string& type = msg.sType;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());
     auto is = [&name](std::string_view prefix) { return Text::EqualsIgnoreCase(name.prefix, prefix); };

@@ -28,6 +28,7 @@ namespace p905 {
 
 class CComboUI;
 class CEditUI;
+class IKeyAssignmentPanel;
 class COptionUI;
 class CSliderUI;
 
@@ -104,6 +105,21 @@ public:
     // The write sequence itself (worker thread): 1 written, 0 otherwise.
     int32_t WriteSettingsBlock(const MouseSettingsBlock::Bytes& block, int slot);
 
+    // ---- Buttons (CTorvaneMouseDeviceKeys.cpp). ----
+    // Shows button `key`'s record in the key assignment panel.
+    void SetSelectedKey(int key) override;
+    // Builds the key block from the key list and queues it for the key
+    // writer: 1 when queued, 0 when the page is not connected.
+    int32_t WriteKeys(std::span<const KeyAssignmentRecord> keys, int bank) override;
+    int32_t WriteCurrentKeys(int bank) override { return WriteKeys(keys_, bank); }
+    // "Save keys and macros": the key list into the profile file, the keys to the device.
+    void SaveKeysAndMacros();
+    // The key block write sequence itself (worker thread): 1 written, 0 otherwise.
+    int32_t WriteKeyBlockNow(const std::vector<uint8_t>& block, int bank);
+    SettingsWriter& KeyWriter() { return keyWriter_; }
+    const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
+    IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.
     void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
@@ -161,6 +177,10 @@ private:
     void OnOptionTab(CControlUI* sender);
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
+    void BindKeyPanel();
+    // Hands a notification to the key assignment panel; true when it was the panel's.
+    bool OfferToKeyPanel(TNotifyUI& msg);
+    void OnClick(TNotifyUI& msg);
 
     CMouseProfiledata profile_;
     MouseSettings settings_;
@@ -195,6 +215,8 @@ private:
 
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
+    IKeyAssignmentPanel* keyPanel_ = nullptr;
+    SettingsWriter keyWriter_;  // key blocks; the offset field carries the bank
 };
 
 }  // namespace p905

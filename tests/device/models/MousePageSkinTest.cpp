@@ -5,6 +5,8 @@
 // mouse's values (the pictures in docs/images come from here).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "OpenCommandInterface.h"
+#include "device/hid/DeviceKinds.h"
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
+#include "panels/CKeySetControlUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Clock.h"
 #include "profiles/JsonDocument.h"
@@ -33,6 +37,7 @@
 #include "ui/controls/CSliderUI.h"
 #include "ui/core/CControlFactory.h"
 #include "ui/core/CResourceManager.h"
+#include "ui/layout/CTabLayoutUI.h"
 #include "ui/render/CCairoRenderContext.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
@@ -50,7 +55,7 @@ constexpr uint32_t kBoundMs = 20000;
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 440;
 constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
-                                                   &CDeviceProfileUI::kControlClass};
+                                                   &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass};
 
 class PageCallback : public IDialogBuilderCallback {
 public:
@@ -210,6 +215,37 @@ TEST_F(MousePageSkinTest, SkinHoldsEveryControlThePageDrives) {
     EXPECT_EQ(page.LedCount(), 15u);
 }
 
+TEST_F(MousePageSkinTest, OptionTabsShowTheirPanelsByCableAndThroughTheReceiver) {
+    CTorvaneMouseDevice& page = Build();
+    CUiTestDriver driver(window_->Manager());
+    auto* functions = Control<CTabLayoutUI>("device_function_switch");
+    auto* keys = Control<CTabLayoutUI>("device_key_function_switch");
+    struct Case {
+        uint8_t kind;
+        const char* tab;
+        int functionPage;
+        int keyPage;  // -1: not looked at
+    };
+    const Case cases[] = {
+        {kKindMouseCable, "cursor_Op_tab", 2, -1},   {kKindMouseCable, "system_Op_tab", 3, -1},
+        {kKindMouseReceiver, "system_Op_tab", 3, -1}, {kKindMouseCable, "key_Op_tab", 0, 1},
+        {kKindMouseReceiver, "deng_Op_tab", 0, 0},    {kKindMouseCable, "macro_Op_tab", 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " kind " + std::to_string(c.kind));
+        SupportedDeviceRow row;
+        row.kind = c.kind;
+        page.BindIdentity(row);
+        page.SetFunctionTab(9);  // away from the tab under test
+        ASSERT_TRUE(driver.Click(c.tab));
+        EXPECT_EQ(functions->GetCurSel(), c.functionPage);
+        if (c.keyPage >= 0) {
+            EXPECT_EQ(keys->GetCurSel(), c.keyPage);
+        }
+        EXPECT_TRUE(Control<COptionUI>(c.tab)->IsSelected());
+    }
+}
+
 TEST_F(MousePageSkinTest, SliderMoveReachesTheMouseAndTheProfileFile) {
     for (Connection connection : {Connection::Cable, Connection::Receiver}) {
         SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
@@ -236,6 +272,44 @@ TEST_F(MousePageSkinTest, SliderMoveReachesTheMouseAndTheProfileFile) {
         EXPECT_EQ(Control<CSliderUI>("DPI_slider_4")->GetValue(), 14);
         EXPECT_EQ(DeviceStageIndex(mouse, 4), 14);
         EXPECT_EQ(ProfileStageIndex(4), 14);
+    }
+}
+
+TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
+        TearDown();
+        SetUp();
+        std::filesystem::remove(folder_.File("profile1.Json"));  // each connection starts from the defaults
+        CTorvaneMouseDevice& page = Build();
+        sim::VirtualDevice& mouse = Connect(connection);
+        const uint8_t key = page.ButtonKeys()[4];
+        ASSERT_NE(key, CTorvaneMouseDevice::kNoKey);
+        const std::vector<uint8_t> before = mouse.Firmware().Read(MemoryRegion::KeyBlock, 0, 3 * page.InfoBlock().KeyCount());
+        CUiTestDriver driver(window_->Manager());
+        driver.Pump();
+        ASSERT_TRUE(driver.Click("key_4"));
+        ASSERT_TRUE(Control<CControlUI>("keyset_layout")->IsVisible());
+        auto* panel = Control<CKeySetControlUI>("KeySetControlItem");
+        ASSERT_TRUE(driver.SelectComboItem("keyset_function_combo", panel->FindFunctionItem(KeyFunctionTables::kMedia)));
+        ASSERT_TRUE(driver.SelectComboItem("keyset_media_combo", 6));  // Volume Increment
+        ASSERT_TRUE(driver.Click("key_butt_prosave"));
+        ASSERT_TRUE(page.KeyWriter().WaitIdle(kBoundMs));
+
+        // The button's key holds 30 E9 00; every other key is as it was.
+        std::vector<uint8_t> expected = before;
+        std::copy_n(std::begin({0x30, 0xE9, 0x00}), 3, expected.begin() + 3 * key);
+        EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::KeyBlock, 0, expected.size()), expected);
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x30E900);
+        EXPECT_FALSE(Control<CControlUI>("key_butt_prosave")->IsEnabled());
+
+        // The page shows the stored function when the button is clicked again.
+        ASSERT_TRUE(driver.Click("key_0"));  // the only left button: not opened
+        EXPECT_EQ(page.SelectedKey(), 4);
+        Control<CComboUI>("keyset_media_combo")->SelectItem(0, false, false);
+        ASSERT_TRUE(driver.Click("key_4"));
+        EXPECT_EQ(Control<CComboUI>("keyset_media_combo")->GetCurSel(), 6);
     }
 }
 
