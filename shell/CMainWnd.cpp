@@ -329,6 +329,8 @@ void CMainWnd::OpenAboutWindow() {
     m_aboutWindow = about.GetHWND();
     about.CenterWindow();
     about.ShowModal();
+    // A quit of the program ends the loop first: the window goes with it.
+    if (about.GetHWND() != 0) about.DestroyWindow();
     m_aboutWindow = 0;
 }
 

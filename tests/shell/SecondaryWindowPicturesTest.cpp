@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/AppMessages.h"
+#include "platform/MessageClock.h"
 #include "shell/CAboutWnd.h"
 #include "shell/CMainWnd.h"
 #include "shell/CSkinFrame.h"
@@ -87,6 +88,9 @@ protected:
         check(painter);
     }
 
+    // Timers wait for the test (the main window's DPI policy would otherwise
+    // change every window's DPI at a moment of its own).
+    MessageClock::ManualScope clock{0};
     test::TempFolder home;
     test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
     test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/AppMessages.h"
+#include "platform/MessageClock.h"
 #include "platform/Event.h"
 #include "platform/IniFile.h"
 #include "platform/Folders.h"
@@ -21,6 +22,7 @@
 #include "shell/CAboutWnd.h"
 #include "shell/CMainWnd.h"
 #include "shell/CSkinFrame.h"
+#include "shell/ObserverImpl.h"
 #include "shell/SkinChoice.h"
 #include "support/RunUntil.h"
 #include "support/TempFolder.h"
@@ -118,6 +120,9 @@ protected:
         return IniFile::Load(SkinChoice::FilePath()).Get(SkinChoice::kSection, key);
     }
 
+    // Timers wait for the test (the main window's DPI policy would otherwise
+    // change every window's DPI at a moment of its own).
+    MessageClock::ManualScope clock{0};
     test::TempFolder home;
     test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
     test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
@@ -355,6 +360,37 @@ TEST_F(SecondaryWindowsTest, TheDesktopsSettingsOrAMessageBoxWhenThereAreNone) {
     PumpPendingMessages();
     EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{program, "mouse"}, {program, "keyboard"}}));
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Receivers hear broadcasts in the order they came, once each, and a
+// receiver that is gone hears nothing more.
+TEST(SkinBroadcastTest, ReceiversInOrderOnceEachUntilTheyAreGone) {
+    struct Listener : ReceiverImpl<int, SkinChangedParam> {
+        Listener(std::vector<std::string>& heard, std::string name) : heard(heard), name(std::move(name)) {}
+        int Receive(SkinChangedParam param) override {
+            heard.push_back(name + ":" + (param.isColour ? std::to_string(param.colour) : param.image));
+            return 1;
+        }
+        int Respond(SkinChangedParam, ObserverImpl<int, SkinChangedParam>*) override {
+            heard.push_back(name + ":respond");
+            return 0;
+        }
+        std::vector<std::string>& heard;
+        std::string name;
+    };
+    std::vector<std::string> heard;
+    ObserverImpl<int, SkinChangedParam> observer;
+    Listener first(heard, "first");
+    auto second = std::make_unique<Listener>(heard, "second");
+    observer.AddReceiver(second.get());
+    observer.AddReceiver(&first);
+    observer.AddReceiver(second.get());  // once is enough
+    observer.Broadcast(SkinChangedParam::Image("a.png"));
+    observer.Notify(SkinChangedParam::Colour(5));
+    second.reset();
+    observer.Broadcast(SkinChangedParam::Colour(7));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second:a.png", "first:a.png", "second:respond", "first:respond",
+                                               "first:7"}));
 }
 
 TEST(ControlPanelLauncherTest, SettingsProgramsOfEachDesktop) {

@@ -113,6 +113,19 @@ TEST_F(MsgWndTest, ClosedByTheWindowSystemItIsACancel) {
     EXPECT_EQ(Ask("", "", 96, true, CMsgWnd::kModeOkCancel, altF4), 0);
 }
 
+TEST_F(MsgWndTest, AQuitWhileItIsOpenIsACancelAndTakesTheBoxAway) {
+    auto quit = [](CMsgWnd&) {
+        PostQuitMessage(3);
+        return true;
+    };
+    EXPECT_EQ(Ask("", "", 96, true, CMsgWnd::kModeOkCancel, quit), 0);
+    EXPECT_EQ(CWindowWnd::FromHandle(seen.handle), nullptr);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    int code = 0;
+    ASSERT_TRUE(IsQuitPending(&code));  // the quit stays for the program's own loop
+    EXPECT_EQ(RunMessageLoop(), 3);
+}
+
 TEST_F(MsgWndTest, TitleAndTextFromTheCallerOrTheSkin) {
     Ask("UpdateTiShi", "msg_cancel_text", 96, true, CMsgWnd::kModeOk, Click("confirm_btn"));
     EXPECT_EQ(seen.title, "UpdateTiShi");

@@ -23,7 +23,14 @@ int CMsgWnd::MessageBox(WindowHandle owner, std::string_view title, std::string_
     box->SetDpi(dpi);
     box->SetMode(mode);
     box->CenterWindow();
-    return box->ShowModal() == static_cast<uintptr_t>(kConfirm) ? kConfirm : kCancel;
+    const WindowHandle handle = box->GetHWND();
+    const uintptr_t result = box->ShowModal();
+    // A quit of the program ends the loop first: the box goes with it (and deletes itself).
+    if (CWindowWnd* open = CWindowWnd::FromHandle(handle); open != nullptr) {
+        open->DestroyWindow();
+        return kCancel;
+    }
+    return result == static_cast<uintptr_t>(kConfirm) ? kConfirm : kCancel;
 }
 
 int CMsgWnd::EffectiveDpi(int dpi) {
