@@ -311,8 +311,8 @@ IKeyAssignmentPanel::Request CKeySetControlUI::HandleNotify(const TNotifyUI& msg
         }
         return Request::kHandled;
     }
-    if (type == DUI_MSGTYPE_KILLFOCUS) {
-        // An edited number takes effect when the field is left.
+    if (type == DUI_MSGTYPE_KILLFOCUS || type == DUI_MSGTYPE_RETURN) {
+        // An edited number takes effect when the field is left or Enter is pressed.
         for (CEditUI* edit : {swingCountEdit_, swingDelayEdit_, swingSpeedEdit_, wheelCountEdit_, wheelDelayEdit_,
                               wheelSpeedEdit_, fireIntervalEdit_, fireCountEdit_, macroCycleEdit_}) {
             if (sender == edit) {

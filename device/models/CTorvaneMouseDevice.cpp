@@ -269,6 +269,7 @@ void CTorvaneMouseDevice::LoadDefaultProfile() {
 
 void CTorvaneMouseDevice::TakeProfileIntoPage() {
     keys_ = profile_.GetKeyList();
+    HideKeyPanel();  // the key it shows belongs to the profile before
     LoadLightInfo();
     settings_.stages = profile_.GetDpiStages();
     if (settings_.stages.size() > MouseSettingsBlock::kStageCount) settings_.stages.resize(MouseSettingsBlock::kStageCount);

@@ -178,6 +178,7 @@ private:
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
     void BindKeyPanel();
+    void HideKeyPanel();
     // Hands a notification to the key assignment panel; true when it was the panel's.
     bool OfferToKeyPanel(TNotifyUI& msg);
     void OnClick(TNotifyUI& msg);

@@ -37,7 +37,11 @@ void CTorvaneMouseDevice::BindKeyPanel() {
     std::vector<std::string> names;
     for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(userFolder_)) names.push_back(entry.name);
     keyPanel_->SetMacroList(names);
-    keyPanel_->ShowPanel(false);
+    HideKeyPanel();
+}
+
+void CTorvaneMouseDevice::HideKeyPanel() {
+    if (keyPanel_ != nullptr) keyPanel_->ShowPanel(false);
 }
 
 bool CTorvaneMouseDevice::OfferToKeyPanel(TNotifyUI& msg) {

@@ -216,6 +216,13 @@ TEST_F(KeySetControlUITest, ChoicesAndLeftEditsStoreTheKeyAtOnce) {
     EXPECT_FALSE(Enabled("key_butt_keysave"));
     EXPECT_FALSE(Enabled("key_butt_keycancel"));
     EXPECT_FALSE(Enabled("key_butt_prosave"));
+
+    // Enter in a number field applies it too: swing left 5 times.
+    ASSERT_TRUE(ChooseFunction(T::kSwing));
+    ASSERT_TRUE(driver_.SelectComboItem("keyset_mouseswing_combo", 1));
+    Clear("keyset_mouseswing_num_edit");
+    ASSERT_TRUE(driver_.TypeText("keyset_mouseswing_num_edit", "5", CUiTestDriver::Leave::Return));
+    EXPECT_EQ(BytesOf(router_.stored.back()), (KeyBytes{0x11, 0x00, 0x85}));
 }
 
 TEST_F(KeySetControlUITest, MacroChoicesFollowTheMacroList) {

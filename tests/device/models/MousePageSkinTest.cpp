@@ -303,6 +303,12 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
         EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x30E900);
         EXPECT_FALSE(Control<CControlUI>("key_butt_prosave")->IsEnabled());
+        if (connection == Connection::Cable) {
+            CWindowPainter painter(window_->Manager());
+            painter.Paint();
+            EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+            EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-key-panel-96.png").ok());
+        }
 
         // The page shows the stored function when the button is clicked again.
         ASSERT_TRUE(driver.Click("key_0"));  // the only left button: not opened
@@ -310,6 +316,10 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         Control<CComboUI>("keyset_media_combo")->SelectItem(0, false, false);
         ASSERT_TRUE(driver.Click("key_4"));
         EXPECT_EQ(Control<CComboUI>("keyset_media_combo")->GetCurSel(), 6);
+
+        // A profile loaded afresh hides the panel: its record belonged to the profile before.
+        page.LoadProfile();
+        EXPECT_FALSE(Control<CControlUI>("keyset_layout")->IsVisible());
     }
 }
 
