@@ -291,7 +291,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     } else if (Text::EqualsIgnoreCase(name, "control_light_status")) {
         SetLightControl(!m_lightControl, true);
     } else if (Text::EqualsIgnoreCase(name, "skinbtn")) {
-        CSkinFrame::Open(*this, msg.pSender, m_fileDialog);
+        CSkinFrame* picker = CSkinFrame::Open(*this, msg.pSender, m_fileDialog);
+        m_skinFrame = picker != nullptr ? picker->GetHWND() : 0;
     } else if (const auto [prefix, index] = Text::SplitIndexedName(name);
                index >= 0 && Text::EqualsIgnoreCase(prefix, "windowdeviceset_")) {
         OpenDeviceSettings(index);
@@ -312,6 +313,8 @@ void CMainWnd::ClosePopups() {
     // they become part of the program, in the order settings, about, colour
     // picker, audio-light style.
     if (m_aboutWindow != 0) p905::PostMessage(m_aboutWindow, WM_CLOSE, 0, 0);
+    // The background picker has no parent: it goes with this window's popups.
+    if (CWindowWnd::FromHandle(m_skinFrame) != nullptr) p905::PostMessage(m_skinFrame, WM_CLOSE, 0, 0);
 }
 
 void CMainWnd::OpenAboutWindow() {
@@ -660,8 +663,11 @@ LResult CMainWnd::OnDestroy(uint32_t uMsg, WParam wParam, LParam lParam, bool& b
 }
 
 void CMainWnd::ShutDown() {
-    // 1. Hidden at once: the wait for the threads may take a while.
+    // 1. Hidden at once: the wait for the threads may take a while. The
+    //    background picker, which refers to this window, goes now.
     ShowWindow(false, true);
+    if (CWindowWnd* picker = CWindowWnd::FromHandle(m_skinFrame); picker != nullptr) picker->DestroyWindow();
+    m_skinFrame = 0;
     // 2-4. Every exit event, then each slot in order with its bounded, reported wait.
     m_threads.StopAll();
     // Link checks still waiting for a device end here, before the pages go.

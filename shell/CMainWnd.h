@@ -264,6 +264,7 @@ private:
     PowerEvents m_power;
     WindowHandle m_settingsWindow = 0;
     WindowHandle m_aboutWindow = 0;
+    WindowHandle m_skinFrame = 0;  // the open background picker (it has no parent)
     CFileDialog m_fileDialog;
     ControlPanelLauncher m_launcher;
 

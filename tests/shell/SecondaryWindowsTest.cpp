@@ -212,6 +212,17 @@ TEST_F(SecondaryWindowsTest, ThePickerOpensUnderTheSkinButtonAndClosesOnAClickOu
     PumpPendingMessages();
     EXPECT_EQ(OpenPicker(), nullptr);
     EXPECT_EQ(Root()->GetBkColor(), skinColour);
+
+    // Hiding the main window to the tray takes it away, and so does its end.
+    ASSERT_NE(ClickSkinButton(), nullptr);
+    window->PostMessage(UWM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+    PumpPendingMessages();
+    EXPECT_EQ(OpenPicker(), nullptr);
+    window->PostMessage(UWM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+    PumpPendingMessages();
+    ASSERT_NE(ClickSkinButton(), nullptr);
+    Restart();
+    EXPECT_EQ(OpenPicker(), nullptr);
 }
 
 TEST_F(SecondaryWindowsTest, ChoicesChangeTheBackgroundAndMainIni) {
