@@ -192,7 +192,7 @@ bool CTorvaneUSBDevice::PushLedFrame() {
         if (button.spot == nullptr || !button.control->IsVisible()) continue;
         button.spot->SetLight(SpotColour(frame[i]), frame[i].intensity, true);
     }
-    Invalidate();
+    // Each spot invalidates itself when its light changes: the rest of the page stays as painted.
     return true;
 }
 

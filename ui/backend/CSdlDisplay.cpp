@@ -31,9 +31,7 @@ public:
 struct CSdlDisplay::Native {
     SDL_Window* window = nullptr;
     CDropDownWatcher dropDowns;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    CDuiSize textureSize;
+    CDuiSize surfaceSize;  // the window surface the last frame went to
     std::unique_ptr<CWindowPainter> painter;
     CPaintManagerUI* manager = nullptr;
     CDuiRect appliedRect;  // the rectangle last given to SDL
@@ -43,8 +41,6 @@ struct CSdlDisplay::Native {
     bool layoutPosted = false;  // a WM_PAINT for the layout is on its way
 
     ~Native() {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
     }
 };
@@ -258,14 +254,6 @@ void CSdlDisplay::Reconcile() {
                 DebugOutput::Write(std::string("SDL window cannot be created: ") + SDL_GetError());
                 continue;
             }
-            // The window's picture is drawn by cairo already: SDL only copies it
-            // to the screen, which its software renderer does without a GL stack.
-            native->renderer = SDL_CreateRenderer(native->window, -1, SDL_RENDERER_SOFTWARE);
-            if (native->renderer == nullptr) native->renderer = SDL_CreateRenderer(native->window, -1, 0);
-            if (native->renderer == nullptr) {
-                DebugOutput::Write(std::string("SDL renderer cannot be created: ") + SDL_GetError());
-                continue;
-            }
             native->manager = &skinned->GetPaintManager();
             native->manager->AddNotifier(&native->dropDowns);
             native->painter = std::make_unique<CWindowPainter>(*native->manager);
@@ -310,23 +298,7 @@ void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& m
     CDuiRect dirty = native.painter->Paint();
     cairo_surface_t* surface = native.painter->Surface();
     if (surface == nullptr) return;
-    const CDuiSize size = native.painter->Size();
-    if (native.texture == nullptr || native.textureSize != size) {
-        if (native.texture != nullptr) SDL_DestroyTexture(native.texture);
-        native.texture = SDL_CreateTexture(native.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           size.cx, size.cy);
-        native.textureSize = size;
-        dirty = {0, 0, size.cx, size.cy};
-    }
-    if (native.texture == nullptr || dirty.IsEmpty()) return;
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    SDL_Rect area{dirty.left, dirty.top, dirty.GetWidth(), dirty.GetHeight()};
-    SDL_UpdateTexture(native.texture, &area, data + static_cast<size_t>(dirty.top) * stride + 4u * dirty.left, stride);
-    SDL_SetRenderDrawColor(native.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(native.renderer);
-    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
-    SDL_RenderPresent(native.renderer);
+    if (!CopyToWindow(native, surface, dirty)) return;
     if (!m_firstFrameShown) {
         m_firstFrameShown = true;
         DebugOutput::Write("first frame presented");
@@ -337,6 +309,38 @@ void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& m
         SDL_Rect input{rc.left, rc.top, rc.GetWidth(), rc.GetHeight()};
         SDL_SetTextInputRect(&input);
     }
+}
+
+// The picture is drawn by cairo already: only the part that changed is copied
+// to SDL's software window surface and sent to the screen, so an animated spot
+// costs its own few pixels, not the whole window, and no GL stack is loaded.
+bool CSdlDisplay::CopyToWindow(Native& native, _cairo_surface* picture, CDuiRect dirty) {
+    SDL_Surface* target = SDL_GetWindowSurface(native.window);
+    if (target == nullptr) {
+        DebugOutput::Write(std::string("SDL window surface cannot be had: ") + SDL_GetError());
+        return false;
+    }
+    const CDuiSize size = native.painter->Size();
+    const CDuiSize targetSize{target->w, target->h};
+    if (native.surfaceSize != targetSize) {
+        native.surfaceSize = targetSize;  // a new surface holds nothing yet
+        dirty = {0, 0, size.cx, size.cy};
+    }
+    dirty.left = std::max(dirty.left, 0);
+    dirty.top = std::max(dirty.top, 0);
+    dirty.right = std::min({dirty.right, size.cx, target->w});
+    dirty.bottom = std::min({dirty.bottom, size.cy, target->h});
+    if (dirty.IsEmpty()) return false;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(picture), size.cx, size.cy, 32, cairo_image_surface_get_stride(picture),
+        SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) return false;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect area{dirty.left, dirty.top, dirty.GetWidth(), dirty.GetHeight()};
+    SDL_Rect placed = area;
+    const bool copied = SDL_BlitSurface(source, &area, target, &placed) == 0;
+    SDL_FreeSurface(source);
+    return copied && SDL_UpdateWindowSurfaceRects(native.window, &area, 1) == 0;
 }
 
 void CSdlDisplay::UpdateCursor(CPaintManagerUI& manager) {
@@ -405,10 +409,9 @@ void CSdlDisplay::OnWindowEvent(const SDL_Event& event) {
 
 void CSdlDisplay::Expose(Native& native) {
     if (native.manager != nullptr) native.manager->Invalidate();
-    if (native.texture == nullptr) return;
-    SDL_RenderClear(native.renderer);
-    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
-    SDL_RenderPresent(native.renderer);
+    if (native.surfaceSize.cx == 0) return;
+    // The window surface still holds the last frame: show it whole again.
+    if (SDL_UpdateWindowSurface(native.window) != 0) return;
     if (!m_firstFrameShown) {
         m_firstFrameShown = true;
         DebugOutput::Write("first frame presented");

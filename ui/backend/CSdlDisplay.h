@@ -2,8 +2,8 @@
 // (WindowImplBase) of the UI thread, kept in step with the window's
 // position, size, title and visibility. Mouse, wheel, keyboard and text
 // input (IME commits included) become the window messages the paint manager
-// takes; painting goes through the window's cairo surface into an SDL
-// texture, repainting only what the paint manager invalidated.
+// takes; painting goes through the window's cairo surface into SDL's
+// software window surface, copying only what the paint manager invalidated.
 //
 // Open() makes SDL do the waiting of the thread's message loop
 // (SetThreadEventSource), so window messages, timers and SDL events are
@@ -19,6 +19,8 @@
 #include "platform/Result.h"
 #include "platform/WindowMessages.h"
 #include "ui/core/UIDefines.h"
+
+struct _cairo_surface;
 
 union SDL_Event;
 struct SDL_Window;
@@ -72,6 +74,7 @@ private:
     static void ReadDisplayGeometry();
     void OnWindowEvent(const SDL_Event& event);
     void Expose(Native& native);
+    bool CopyToWindow(Native& native, _cairo_surface* picture, CDuiRect dirty);
     void OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y);
     void OnWindowResized(WindowHandle hwnd, Native& native, int width, int height);
     void OnMouseMotion(const SDL_Event& event);
