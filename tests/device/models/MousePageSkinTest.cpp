@@ -457,6 +457,30 @@ TEST_F(MousePageSkinTest, ValuesNoTableHasAreShownClampedOrIgnored) {
     EXPECT_EQ(Control<CEditUI>("DPI_edit_1")->GetText(), "10000");
 }
 
+TEST_F(MousePageSkinTest, ALightingFrameRepaintsOnlyTheMousePicture) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable);
+    page.StepStatic();
+    page.PushLedFrame();
+    // A static green light of the mouse's own, taken in and painted once.
+    const uint8_t light[] = {0, 4, 4, 0, 0, 0x3D, 0xD6, 0x8C};
+    ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::Settings, MouseSettingsBlock::kLightMode, light));
+    page.ReloadSettings();
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    ASSERT_FALSE(window_->Manager().IsInvalidated());
+
+    page.StepStatic();
+    ASSERT_TRUE(page.PushLedFrame());
+    ASSERT_TRUE(window_->Manager().IsInvalidated()) << "the new colour must be drawn";
+    const CDuiRect dirty = window_->Manager().GetInvalidRect();
+    const CDuiRect picture = Control<CControlUI>("SelectPanel")->GetPos();
+    EXPECT_GE(dirty.left, picture.left);
+    EXPECT_GE(dirty.top, picture.top);
+    EXPECT_LE(dirty.right, picture.right);
+    EXPECT_LE(dirty.bottom, picture.bottom);
+}
+
 TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
     CCairoRenderContext::SetTextLanguage({});
     for (int dpi : {96, 144}) {
