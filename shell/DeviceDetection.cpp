@@ -93,6 +93,7 @@ void DeviceDetection::CheckBoundRows(WindowHandle mainWindow, Event& exitEvent) 
         const SupportedDeviceRow row = table_.Row(i);
         if (row.path.empty()) continue;
         if (StillPresent(row.path, row.vendorId, row.productId)) continue;
+        enumerationsAtRemoval_ = enumerations_.load();
         table_.Unbind(static_cast<int>(i));
         SendAndWait(mainWindow, UWM_DEVICE_REMOVED, i, exitEvent);
     }

@@ -49,8 +49,10 @@ public:
     void SetWatchUdev(bool udev) { watchUdev_ = udev; }
     void SetFallbackMs(uint32_t ms) { fallbackMs_ = ms; }
 
-    // Measurements: enumerations of the HID paths, and whether the first pass is done.
+    // Measurements: enumerations of the HID paths, the count when the last
+    // removal was found, and whether the first pass is done.
     uint64_t Enumerations() const { return enumerations_; }
+    uint64_t EnumerationsAtLastRemoval() const { return enumerationsAtRemoval_; }
     bool FirstPassDone() const { return firstPassDone_; }
 
 private:
@@ -75,6 +77,7 @@ private:
     uint32_t fallbackMs_ = kFallbackMs;
     uint32_t retryMs_ = kRetryMs;
     std::atomic<uint64_t> enumerations_{0};
+    std::atomic<uint64_t> enumerationsAtRemoval_{0};
     std::atomic<bool> firstPassDone_{false};
 };
 

@@ -271,7 +271,9 @@ TEST_F(DeviceListTest, WithEveryRowBoundTheDetectionNoLongerEnumeratesButStillSe
 
     pad.Unplug(Connection::Cable);
     ASSERT_TRUE(WaitShown(kKindMousePad, false));
-    EXPECT_EQ(window->Detection()->Enumerations(), enumerations);
+    // Found without listing the paths again; once the pad's row is free,
+    // a later change may enumerate again.
+    EXPECT_EQ(window->Detection()->EnumerationsAtLastRemoval(), enumerations);
     EXPECT_TRUE(Entry(kKindHeadset)->IsShown());
 }
 
