@@ -109,7 +109,10 @@ int CApplication::Run() {
     Reach(Stage::LoopEnded);
 
     ShutDown();
-    return kExitNormal;
+    // A screenshot that was asked for and not written is a failed run.
+    const bool screenshotFailed = m_options.display != nullptr && m_options.display->IsScreenshot() &&
+                                  m_screenshotResult != "written";
+    return screenshotFailed ? kExitFailure : kExitNormal;
 }
 
 void CApplication::ParseScreenshotChoice(int argc, const char* const* argv, Options& options) {

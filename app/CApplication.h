@@ -3,7 +3,8 @@
 // main window and its message loop, then everything undone in reverse with
 // the fonts last. Run returns 0 when the program ran and ended (also as a
 // second instance or on a termination signal), and 1 with a line on stderr
-// when it could not show itself: no display, or no main window.
+// when it could not show itself (no display, or no main window) or could not
+// write the screenshot it was asked for.
 #pragma once
 
 #include <array>

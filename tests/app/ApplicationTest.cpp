@@ -371,5 +371,17 @@ TEST(ProgramTest, ScreenshotOfTheMainWindowAtStart) {
     EXPECT_EQ(bigEndian(20), 572);
 }
 
+TEST(ProgramTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    test::PrivateBusDaemon bus;
+    test::TempFolder runtime;
+    chmod(runtime.Path().c_str(), 0700);
+    test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.Path());
+    const std::string png = runtime.Path() + "/no-such-folder/main-window.png";
+    test::ChildProcess program({P905_PROGRAM, "--screenshot", png});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitExit(60000), std::optional<int>(1));
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 }  // namespace
 }  // namespace p905
