@@ -138,18 +138,8 @@ void CApplication::ParseScreenshotChoice(int argc, const char* const* argv, Opti
 void CApplication::PrepareScreenshot() {
     // The detection's first pass shows the window; the devices' link checks
     // then connect their pages. Neither may hold the screenshot for ever.
-    struct Bound : IMessageTarget {
-        bool expired = false;
-        LResult HandleMessage(uint32_t msg, WParam, LParam) override {
-            if (msg == WM_TIMER) expired = true;
-            return 0;
-        }
-    } bound;
-    const WindowHandle timer = CreateWindowHandle(&bound);
-    SetTimer(timer, 1, kScreenshotSettleMs);
     CMainWnd& window = *m_mainWnd;
-    if (!window.DevicesSettled()) RunNestedLoop([&] { return window.DevicesSettled() || bound.expired; });
-    DestroyWindowHandle(timer);
+    RunNestedLoopFor([&] { return window.DevicesSettled(); }, kScreenshotSettleMs);
     if (!window.DevicesSettled()) DebugOutput::Write("screenshot: the devices did not settle in time");
     if (!m_options.screenshotDevice.empty() && !window.SelectFamily(m_options.screenshotDevice)) {
         std::fprintf(stderr, "screenshot: no connected device \"%s\"; showing the selected one\n",

@@ -270,6 +270,25 @@ bool RunNestedLoop(const std::function<bool()>& done)
     }
 }
 
+bool RunNestedLoopFor(const std::function<bool()>& done, uint32_t boundMs)
+{
+    struct Bound : IMessageTarget {
+        bool expired = false;
+        LResult HandleMessage(uint32_t msg, WParam, LParam) override
+        {
+            if (msg == WM_TIMER)
+                expired = true;
+            return 0;
+        }
+    } bound;
+    const WindowHandle timer = CreateWindowHandle(&bound);
+    SetTimer(timer, 1, boundMs);
+    if (!done())
+        RunNestedLoop([&] { return done() || bound.expired; });
+    DestroyWindowHandle(timer);
+    return done();
+}
+
 int PumpPendingMessages()
 {
     auto queue = MessageQueue::ForCurrentThread();

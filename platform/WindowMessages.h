@@ -106,6 +106,9 @@ int RunMessageLoop();
 // message, or WM_QUIT arrives (which then stays pending for the outer loop).
 // Returns false when ended by WM_QUIT.
 bool RunNestedLoop(const std::function<bool()>& done);
+// The same, also ended when boundMs have passed (a one-shot timer on a
+// window handle of its own); returns done() as it stands at the end.
+bool RunNestedLoopFor(const std::function<bool()>& done, uint32_t boundMs);
 // Handles everything already due (sent and posted messages, expired timers)
 // without blocking; stops before a pending quit. Returns the number handled.
 int PumpPendingMessages();
