@@ -16,6 +16,7 @@ Usage: bench/startup-bench.py [path to P905-DAL] [--seconds N]
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -75,6 +76,20 @@ def resident_mb(pid):
     return float("nan")
 
 
+def largest_mappings(pid, count=8):
+    """The files (or kinds of anonymous memory) that hold the most resident memory."""
+    totals = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for text in smaps:
+            fields = text.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", text):
+                name = os.path.basename(fields[5]) if len(fields) > 5 else "[anonymous]"
+            elif fields[0] == "Rss:" and name is not None:
+                totals[name] = totals.get(name, 0) + int(fields[1])
+    return sorted(totals.items(), key=lambda item: -item[1])[:count]
+
+
 def mapped_gl(pid):
     with open(f"/proc/{pid}/maps") as maps:
         names = {line.split()[-1] for line in maps if "/" in line}
@@ -114,7 +129,7 @@ def main():
         bus, address = start_session_bus(home)
         env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address, P905_SIMULATE=DEVICES,
                    P905_DEBUG="1", XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
-                   XDG_RUNTIME_DIR=home, LC_ALL="C.UTF-8")
+                   XDG_RUNTIME_DIR=home, LC_ALL=os.environ.get("BENCH_LC", "C.UTF-8"))
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
 
@@ -138,6 +153,7 @@ def main():
         time.sleep(max(0.0, started + 5.0 - time.monotonic()))
         rss = resident_mb(program.pid)
         gl = mapped_gl(program.pid)
+        largest = largest_mappings(program.pid)
 
         shown_cpu = cpu_percent(program.pid, args.seconds)
         toggle_tray(env, program.pid)
@@ -151,6 +167,7 @@ def main():
         line(f"CPU hidden in the tray over {args.seconds:g} s", hidden_cpu, "%", GOAL_HIDDEN_CPU,
              hidden_cpu <= GOAL_HIDDEN_CPU)
         print("GL driver libraries mapped:", ", ".join(gl) if gl else "none")
+        print("largest resident mappings:", ", ".join(f"{name} {kb / 1024:.1f} MB" for name, kb in largest))
     finally:
         for process in (program, bus, xvfb):
             if process is not None and process.poll() is None:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "ui/controls/CButtonUI.h"
@@ -149,6 +150,39 @@ TEST(RenderTest, OnlyTheInvalidatedAreaRepaints) {
     EXPECT_EQ(painter.Paint(), b->GetPos());
     EXPECT_EQ(painter.PixelAt(5, 45), 0xFFFF8000u);
     EXPECT_EQ(painter.PixelAt(5, 5), 0xFF202020u);
+}
+
+TEST(RenderTest, APaintTargetOfTheClientSizeIsDrawnIntoAndANewOneWhole) {
+    CHeadlessWindowUI window(40, 20);
+    window.Build(Skin("<Control name=\"a\" height=\"10\" bkcolor=\"#FF202020\"/>"
+                      "<Control name=\"b\" height=\"10\" bkcolor=\"#FF303030\"/>"));
+    constexpr int kStride = 40 * 4 + 16;  // rows wider than the picture, as a framebuffer's may be
+    std::vector<uint32_t> first(kStride / 4 * 20, 0xDEADBEEF);
+    std::vector<uint32_t> second(kStride / 4 * 20, 0xDEADBEEF);
+    std::vector<uint32_t> tooSmall(kStride / 4 * 10, 0xDEADBEEF);
+    auto pixel = [](const std::vector<uint32_t>& pixels, int x, int y) { return pixels[y * kStride / 4 + x]; };
+    auto target = [](std::vector<uint32_t>& pixels, int height) {
+        return CWindowPainter::Target{reinterpret_cast<unsigned char*>(pixels.data()), kStride, {40, height}};
+    };
+    CWindowPainter painter(window.Manager());
+
+    painter.SetTarget(target(first, 20));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20}));
+    EXPECT_EQ(pixel(first, 39, 5), 0xFF202020u);
+    EXPECT_EQ(pixel(first, 0, 15), 0xFF303030u);
+    EXPECT_EQ(pixel(first, 40, 5), 0xDEADBEEFu) << "the row padding is not the picture's";
+
+    window.Manager().FindControl("b")->SetBkColor(0xFFFF8000);
+    painter.SetTarget(target(second, 20));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20})) << "a new target holds nothing yet";
+    EXPECT_EQ(pixel(second, 5, 5), 0xFF202020u);
+    EXPECT_EQ(pixel(second, 5, 15), 0xFFFF8000u);
+    EXPECT_EQ(pixel(first, 5, 15), 0xFF303030u) << "the old target is left alone";
+
+    painter.SetTarget(target(tooSmall, 10));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20}));
+    EXPECT_EQ(pixel(tooSmall, 5, 5), 0xDEADBEEFu) << "a target of another size is not drawn into";
+    EXPECT_EQ(painter.PixelAt(5, 15), 0xFFFF8000u);
 }
 
 // Loads the program's fonts from the build's Font folder once for the text tests.
