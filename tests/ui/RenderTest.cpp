@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ui/render/CImageAttribute.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
+#include "ui/render/VectorImage.h"
 #include "ui/render/CSkinImages.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
@@ -410,6 +412,74 @@ TEST_F(ImageTest, BrokenOrOversizedVectorImagesDrawNothing) {
         EXPECT_EQ(Render(name, 144).PixelAt(45, 30), kBlue) << name;
         EXPECT_EQ(CImageCache::Instance().Size(name), (std::pair<int, int>{0, 0})) << name;
     }
+}
+
+TEST_F(ImageTest, APredrawnPictureStandsInForTheDrawingAtItsDpiWhileItIsCurrent) {
+    // A blue 45 x 45 picture is frame.svg at 144 DPI; 96 DPI has none.
+    test::TempFolder predrawn;
+    std::filesystem::create_directories(predrawn.Path() + "/sub");
+    std::filesystem::create_directories(folder.Path() + "/sub");
+    std::filesystem::copy_file(folder.File("frame.svg"), folder.Path() + "/sub/frame.svg");
+    auto writePicture = [&](const std::string& name) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 45, 45);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(picture, (predrawn.Path() + "/" + name).c_str());
+        cairo_surface_destroy(picture);
+    };
+    writePicture("frame.svg.144.png");
+    writePicture("sub/frame.svg.144.png");
+    CImageCache::Instance().SetPredrawnFolder(folder.Path() + "/", predrawn.Path());
+    const char* ownSize = "width=\"30\" height=\"30\"";
+    EXPECT_EQ(Render("frame.svg", 144, ownSize).PixelAt(20, 20), kBlue);
+    EXPECT_EQ(Render("sub\\frame.svg", 144, ownSize).PixelAt(20, 20), kBlue);
+    EXPECT_EQ(Render("frame.svg", 96, ownSize).PixelAt(15, 15), kGreen) << "no picture: drawn";
+    EXPECT_EQ(Render(folder.File("frame.svg"), 144, ownSize).PixelAt(20, 20), kBlue) << "an absolute name";
+
+    // A file changed after its picture was drawn is drawn again.
+    const auto drawnAt = std::filesystem::last_write_time(predrawn.Path() + "/frame.svg.144.png");
+    std::filesystem::last_write_time(folder.File("frame.svg"), drawnAt + std::chrono::seconds(5));
+    CImageCache::Instance().Clear();
+    EXPECT_EQ(Render("frame.svg", 144, ownSize).PixelAt(20, 20), kGreen);
+    CImageCache::Instance().SetPredrawnFolder({}, {});
+}
+
+// The build draws the skin's vector images for 96 and 144 DPI beforehand
+// (build/app/predrawn): the pictures are what the program would draw.
+TEST(PredrawnImagesTest, TheBuildsPicturesAreTheDrawnOnes) {
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(P905_SKIN_ROOT)) {
+        if (!CImageCache::IsVector(entry.path().string())) continue;
+        const std::string relative = std::filesystem::relative(entry.path(), P905_SKIN_ROOT).string();
+        for (int dpi : {96, 144}) {
+            SCOPED_TRACE(relative + " at " + std::to_string(dpi));
+            const std::string picture = std::string(P905_PREDRAWN_ROOT) + "/" + relative + "." + std::to_string(dpi) + ".png";
+            cairo_surface_t* predrawn = cairo_image_surface_create_from_png(picture.c_str());
+            cairo_surface_t* drawn = VectorImage::Render(entry.path().string(), dpi);
+            ASSERT_EQ(cairo_surface_status(predrawn), CAIRO_STATUS_SUCCESS);
+            ASSERT_NE(drawn, nullptr);
+            const int w = cairo_image_surface_get_width(drawn);
+            const int h = cairo_image_surface_get_height(drawn);
+            ASSERT_EQ(cairo_image_surface_get_width(predrawn), w);
+            ASSERT_EQ(cairo_image_surface_get_height(predrawn), h);
+            cairo_surface_flush(predrawn);
+            int differing = 0;
+            for (int y = 0; y < h; ++y) {
+                const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(drawn) +
+                                                                  static_cast<size_t>(y) * cairo_image_surface_get_stride(drawn));
+                const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(predrawn) +
+                                                                  static_cast<size_t>(y) * cairo_image_surface_get_stride(predrawn));
+                for (int x = 0; x < w; ++x) differing += a[x] != b[x] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0);
+            cairo_surface_destroy(drawn);
+            cairo_surface_destroy(predrawn);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0) << "the skin has vector images";
 }
 
 TEST(ImageAttributeTest, ParsesPlainNamesAndImageStrings) {
