@@ -154,6 +154,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
     BindKeyPanel();
+    BindApplyControls();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();

@@ -32,6 +32,7 @@ namespace p905 {
 
 class CComboUI;
 class CEditUI;
+class CProgressUI;
 class IKeyAssignmentPanel;
 class COptionUI;
 class CSliderUI;
@@ -153,6 +154,9 @@ protected:
     std::string DataFolder() const override { return userFolder_; }
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
+    // The whole-profile apply under the picture: its steps, then its result.
+    void ShowApplyProgress(int done, int steps) override;
+    void OnProfileApplied(const ProfileApplyReport& report) override;
 
 private:
     class UiMessages;
@@ -214,6 +218,7 @@ private:
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
     void BindKeyPanel();
+    void BindApplyControls();
     // The names of "macro.config" into the key assignment panel's macro list.
     void ShowMacroNames();
     void HideKeyPanel();
@@ -259,6 +264,9 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    CControlUI* applyLayout_ = nullptr;
+    CControlUI* applyText_ = nullptr;
+    CProgressUI* applyProgress_ = nullptr;
 };
 
 }  // namespace p905

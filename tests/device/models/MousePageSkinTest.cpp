@@ -23,6 +23,7 @@
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "ui/controls/CProgressUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Clock.h"
 #include "profiles/JsonDocument.h"
@@ -322,6 +323,27 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         page.LoadProfile();
         EXPECT_FALSE(Control<CControlUI>("keyset_layout")->IsVisible());
     }
+}
+
+TEST_F(MousePageSkinTest, WholeProfileApplyShowsItsStepsAndThenItsResultUnderThePicture) {
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    auto* layout = Control<CControlUI>("mouse_apply_layout");
+    auto* progress = Control<CProgressUI>("mouse_apply_progress");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(layout->IsVisible());
+    page.ApplyWholeProfile();
+    EXPECT_TRUE(layout->IsVisible());
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Writing the profile to the mouse…");
+    EXPECT_EQ(progress->GetValue(), 0);
+    ASSERT_TRUE(test::RunUntil([&] { return !page.IsApplyingProfile(); }, kBoundMs));
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Profile written to the mouse");
+    EXPECT_EQ(progress->GetValue(), CTorvaneUSBDevice::kProfileApplySteps);
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-apply-96.png").ok());
 }
 
 TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
