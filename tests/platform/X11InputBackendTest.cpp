@@ -171,9 +171,11 @@ TEST_F(X11InputBackendTest, AKeyboardHeldByAnotherProgramIsRefused) {
     QueueSink sink;
     EXPECT_FALSE(backend.Start(sink, true, true));
     EXPECT_FALSE(backend.IsRunning());
-    // The holder's end frees the keyboard.
-    XCloseDisplay(holder);
+    // Once the holder lets go (the server has seen it), the keyboard can be had.
+    XUngrabKeyboard(holder, CurrentTime);
+    XSync(holder, False);
     EXPECT_TRUE(backend.Start(sink, true, true));
+    XCloseDisplay(holder);
 }
 
 TEST_F(X11InputBackendTest, TheHookEndsWhenTheServerGoesAway) {
