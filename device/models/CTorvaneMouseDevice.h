@@ -136,6 +136,7 @@ public:
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.

@@ -171,6 +171,9 @@ public:
     }
 
     // ---- Main-window operations. ----
+    // An input-hook message the main window passes on (key capture for the
+    // key panel, macro recording); pages without those panels ignore it.
+    virtual void TakeHookMessage(uint32_t /*msg*/, WParam /*wParam*/, LParam /*lParam*/) {}
     void BindIdentity(const SupportedDeviceRow& row);
     // Stores the flag; on a keyboard by cable, switching it on hands the
     // lighting to the host (HostLightControl).
