@@ -155,6 +155,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindControls();
     BindKeyPanel();
     BindApplyControls();
+    BindLogo();
     // The selector names the profile the page shows from the start.
     BindProfileSelector(userFolder_, profile_.GetDefaultProfilePath());
     ReloadProfileSelector();

@@ -16,6 +16,7 @@
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
+#include "platform/ScriptedInputBackend.h"
 #include "shell/CMainWnd.h"
 #include "shell/DeviceDetection.h"
 #include "sim/VirtualDevice.h"
@@ -65,6 +66,7 @@ protected:
     // Opens the window and waits for the detection's first pass, which shows it.
     void Open() {
         window = std::make_unique<CMainWnd>();
+        window->SetInputBackend(&input);
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         ASSERT_TRUE(test::RunUntil([&] {
             return window->IsInitialised() && window->Detection() != nullptr && window->Detection()->FirstPassDone();
@@ -101,6 +103,7 @@ protected:
     test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
     test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
     test::ScopedEnv locale{"LC_ALL", "C"};
+    ScriptedInputBackend input;
     std::vector<std::unique_ptr<sim::VirtualDevice>> devices;
     std::unique_ptr<CMainWnd> window;
 };
