@@ -157,6 +157,7 @@ public:
 
     // ---- What the page holds. ----
     CDeviceChannel& Channel() { return channel_; }
+    const CDeviceChannel& Channel() const { return channel_; }
     const SupportedDeviceRow& Identity() const { return identity_; }
     uint8_t DeviceKind() const { return kind_; }
     uint8_t Role() const { return role_; }
@@ -223,9 +224,10 @@ protected:
     // The two light-data locks: the area list and the LED list (with the
     // effect engine and the light info).
     CriticalSection& AreaListLock() { return areaListLock_; }
-    CriticalSection& LedListLock() { return ledListLock_; }
+    CriticalSection& LedListLock() const { return ledListLock_; }
     // Under LedListLock.
     LightEffectEngine& Engine() { return engine_; }
+    const LightEffectEngine& Engine() const { return engine_; }
 
     // The device list entry, and one of its timers armed (no entry: nothing).
     CControlUI* DeviceEntry() const { return deviceEntry_; }
