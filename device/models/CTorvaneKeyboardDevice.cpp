@@ -681,6 +681,7 @@ void CTorvaneKeyboardDevice::HandleSyncNotification(uint16_t code, bool fromCabl
     if (code == kSyncProfileChanged) {
         profileChanged_ = true;
         ArmEntryTimer(kReloadTimerId, kReloadDelayMs);
+        CTorvaneUSBDevice::HandleSyncNotification(code, fromCable);  // refreshes the panels
         return;
     }
     if (code == 0) {

@@ -128,6 +128,8 @@ public:
     SettingsWriter& Writer() { return writer_; }
     HostLightStream& Stream() { return stream_; }
     int32_t LastWriteResult() const { return lastWriteResult_; }
+    // CPU time the light thread has used, as of its last step (measurements).
+    uint64_t LightThreadCpuNs() const { return lightCpuNs_; }
     bool IsProfileChangedMarked() const { return profileChanged_; }
 
 protected:
@@ -217,6 +219,7 @@ private:
     // Effect state and host-frame inputs, under LedListLock.
     KeyboardLightEffects effects_;
     std::atomic<uint64_t> streamedSerial_{~uint64_t{0}};
+    std::atomic<uint64_t> lightCpuNs_{0};
 
     std::atomic<int> frameKeyCount_{0};  // the key count the host frame is built for
 

@@ -36,6 +36,7 @@ void CTorvaneKeyboardDevice::RunLightStep(const LightSettings& settings) {
         effects_.ApplyAreaLights(Engine(), now);
     }
     FeedHostStream();
+    lightCpuNs_ = ThreadCpuNs();
 }
 
 // The streamed modes feed the keyboard itself, so they step while the

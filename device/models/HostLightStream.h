@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,9 @@
 namespace p905 {
 
 class CDeviceChannel;
+
+// CPU time of the calling thread, in nanoseconds.
+uint64_t ThreadCpuNs();
 
 class HostLightStream {
 public:
@@ -36,6 +40,13 @@ public:
     // Drops a frame still waiting and ends the worker after the frame in progress.
     void Stop();
 
+    // Waits until at least `sent` frames went out and `failed` failed; false
+    // when the time-out came first.
+    bool WaitFrames(uint64_t sent, uint64_t failed, uint32_t timeoutMs);
+
+    // CPU time the worker has used so far, in nanoseconds (measurements).
+    uint64_t WorkerCpuNs() const { return workerCpuNs_; }
+
     uint64_t FramesSent() const { return framesSent_; }
     uint64_t FramesFailed() const { return framesFailed_; }
     uint64_t FramesReplaced() const { return framesReplaced_; }
@@ -51,12 +62,14 @@ private:
     CDeviceChannel& channel_;
     std::mutex mutex_;
     std::optional<std::vector<uint8_t>> waiting_;  // under mutex_
+    std::condition_variable progress_;             // a frame went out or failed
     bool stopped_ = false;                          // under mutex_
     Event frameReady_{false};
     WorkerThread thread_;
     std::atomic<uint64_t> framesSent_{0};
     std::atomic<uint64_t> framesFailed_{0};
     std::atomic<uint64_t> framesReplaced_{0};
+    std::atomic<uint64_t> workerCpuNs_{0};
 };
 
 }  // namespace p905

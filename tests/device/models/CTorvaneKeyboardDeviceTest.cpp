@@ -208,6 +208,55 @@ TEST_P(KeyboardPageTest, CustomModeReadsAllFivePagesThroughTheLedMap) {
     EXPECT_EQ(page_->LedColours()[0], (LedColour{1, 2, 3, 255}));
 }
 
+TEST_P(KeyboardPageTest, ColourSyncFramesStreamByCableOnly) {
+    ASSERT_TRUE(page_->ReadConfiguration());
+    LightInfoRecord light = page_->Settings().light;
+    light.selectItem = 30;
+    light.brightness = 4;
+    page_->SetLightInfo(light);
+    Firmware().ClearTraffic();
+    const std::vector<int32_t> colour = {10, 20, 200};
+    page_->SetAudioValues(colour);
+    if (Receiver()) {
+        PumpPendingMessages();
+        EXPECT_EQ(page_->Stream().FramesSent(), 0u);
+        EXPECT_TRUE(Only(Firmware().Requests(), 18).empty());
+        return;
+    }
+    ASSERT_TRUE(page_->Stream().WaitFrames(1, 0, kBoundMs));
+    EXPECT_THAT(Firmware().Requests(), ElementsAreArray(Pieces(18, 3 * Keys(), 56, 0)));
+    const std::vector<uint8_t> frame = Firmware().Read(MemoryRegion::LightFrame, 0, 3 * Keys());
+    // Every key's LED carries colour x 255 / 256.
+    for (uint8_t position : {0, 64, 108}) {
+        const size_t led = page_->LedIndexMap()[position];
+        EXPECT_THAT(std::vector<uint8_t>(frame.begin() + 3 * led, frame.begin() + 3 * led + 3),
+                    ElementsAre(9, 19, 199));
+    }
+    // The same colour again is no new frame; a refused frame costs a pause, not the stream.
+    page_->SetAudioValues(colour);
+    Firmware().InjectFault(sim::Fault::Always(FaultKind::StatusFF, 18));
+    const std::vector<int32_t> other = {1, 2, 3};
+    page_->SetAudioValues(other);
+    ASSERT_TRUE(page_->Stream().WaitFrames(1, 1, kBoundMs));
+    Firmware().ClearFaults();
+    page_->SetAudioValues(colour);
+    ASSERT_TRUE(page_->Stream().WaitFrames(2, 1, kBoundMs));
+    EXPECT_EQ(page_->Stream().FramesSent(), 2u);
+    EXPECT_EQ(Firmware().Read(MemoryRegion::LightFrame, 3 * page_->LedIndexMap()[0], 1)[0], 9);
+}
+
+TEST_P(KeyboardPageTest, ProfileChangeNotificationMarksThePageForAReload) {
+    ASSERT_TRUE(page_->AttachEventInterface(device_->EventPath(GetParam().connection),
+                                            Receiver() ? kKindKeyboardReceiver : kKindKeyboardCable));
+    ASSERT_EQ(device_->Notify(CTorvaneKeyboardDevice::kSyncProfileChanged), 1);
+    ASSERT_TRUE(test::RunUntil([&] { return page_->IsProfileChangedMarked(); }, kBoundMs));
+    ASSERT_TRUE(page_->ReadConfiguration());
+    page_->ReloadSettings();
+    EXPECT_FALSE(page_->IsProfileChangedMarked());
+    ASSERT_TRUE(test::RunUntil([&] { return !page_->IsConnecting(); }, kBoundMs));
+    EXPECT_EQ(Only(Firmware().Requests(), 5).front(), (Packet{5, 1, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keyboards, KeyboardPageTest,
                          ::testing::Values(Setup{104, Connection::Cable}, Setup{104, Connection::Receiver},
                                            Setup{126, Connection::Cable}, Setup{126, Connection::Receiver}),
