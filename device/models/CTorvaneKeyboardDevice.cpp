@@ -15,6 +15,7 @@
 #include "ui/core/CDialogBuilder.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
+#include "ui/layout/CTabLayoutUI.h"
 
 namespace p905 {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::string_view kSelectEnd = "click_select_end";
 constexpr const char* kLightCatalogue = "zelta_light.config";
 constexpr const char* kModeListFile = "default_light.json";
 // The picture: pixels per quarter key and the board's margin in the panel.
-constexpr int kSpotScale = 7;
+constexpr int kSpotScale = 6;
 constexpr int kSpotMargin = 12;
 constexpr int kLedInset = 3;
 
@@ -170,11 +171,23 @@ bool CTorvaneKeyboardDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 }
 
 void CTorvaneKeyboardDevice::InitPage(IDialogBuilderCallback* callback) {
+    LoadModeCodes();  // the light set is known now
     PlaceKeySpots(callback);
     BindKeyButtons();
     BindControls();
     SetFunctionTab(2);
     RefreshPanels();
+}
+
+// The keys answer clicks on the key tab only: on the others the whole
+// picture belongs to the rubber band, so a drag may start on any key.
+void CTorvaneKeyboardDevice::SetFunctionTab(int tab) {
+    CTorvaneUSBDevice::SetFunctionTab(tab);
+    ShowSystemPageAndOptionTab(tab);
+    constexpr int kKeyTab = 2;
+    for (int p = 0; p < kLedCount; ++p) {
+        if (CControlUI* key = KeyButton(p); key != nullptr) key->SetMouseEnabled(tab == kKeyTab);
+    }
 }
 
 // Every placed position gets an LED spot (the glow under the key) and over
@@ -184,9 +197,9 @@ void CTorvaneKeyboardDevice::PlaceKeySpots(IDialogBuilderCallback* callback) {
     if (panel == nullptr) return;
     std::string xml = "<Spots>";
     for (const KeyboardLayout::Key& key : KeyboardLayout::Keys()) {
-        xml += Text::Format("<DeviceKeyButton name=\"light_%d\" float=\"true\" pos=\"%s\" style=\"kb_led\" mouse=\"false\"/>",
+        xml += Text::Format("<CDeviceKeyButtonUI name=\"light_%d\" float=\"true\" pos=\"%s\" style=\"kb_led\" mouse=\"false\"/>",
                             key.position, SpotPos(key, kLedInset).c_str());
-        xml += Text::Format("<DeviceKeyButton name=\"key_%d\" float=\"true\" pos=\"%s\" style=\"kb_key\" text=\"%s\"/>",
+        xml += Text::Format("<CDeviceKeyButtonUI name=\"key_%d\" float=\"true\" pos=\"%s\" style=\"kb_key\" text=\"%s\"/>",
                             key.position, SpotPos(key, 1).c_str(), XmlEscaped(key.caption).c_str());
     }
     xml += "</Spots>";
@@ -494,6 +507,12 @@ bool CTorvaneKeyboardDevice::TakeConfiguration(const ConfigurationRead& read) {
         frameKeyCount_ = keyCount;
     }
     SetKeyMap(std::span(ledIndexMap_).first(kLedCount));
+    // The picture shows the keys this keyboard has.
+    for (int p = 0; p < kLedCount; ++p) {
+        const bool present = keyMap_[static_cast<size_t>(p)] != KeyboardKeyMaps::kNone;
+        if (CControlUI* key = KeyButton(p); key != nullptr) key->SetVisible(present);
+        if (CControlUI* led = LedButton(p); led != nullptr) led->SetVisible(present);
+    }
     return true;
 }
 

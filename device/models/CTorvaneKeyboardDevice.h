@@ -80,6 +80,9 @@ public:
     void SetAudioLightRecord(const AudioLightRecord& record) override;
     void SetAudioSpectrum(std::span<const int32_t> levels) override;
     void SetAudioValues(std::span<const int32_t> values) override;
+    // Shows the panel of a tab and marks its option tab. The system tab (4)
+    // shows the system page through the receiver as well as by cable.
+    void SetFunctionTab(int tab) override;
 
     // ---- The keyboard's own. ----
     bool BuildSkin(CPaintManagerUI& manager, IDialogBuilderCallback* callback = nullptr,
@@ -126,6 +129,10 @@ public:
     const std::vector<uint8_t>& ModeCodes() const { return modeCodes_; }
     CKeyboardProfiledata& Profile() { return profile_; }
     SettingsWriter& Writer() { return writer_; }
+    SettingsWriter& PageWriter() { return pageWriter_; }
+    // One step of the current effect on the calling thread, as the light
+    // thread takes it (a still picture of the effect).
+    void StepEffect() { RunLightStep(CurrentLightSettings()); }
     HostLightStream& Stream() { return stream_; }
     int32_t LastWriteResult() const { return lastWriteResult_; }
     // CPU time the light thread has used, as of its last step (measurements).

@@ -298,6 +298,12 @@ protected:
     CControlUI* DeviceEntry() const { return deviceEntry_; }
     void ArmEntryTimer(uintptr_t timerId, uint32_t delayMs);
 
+    // After the base's SetFunctionTab: the system page (3) for the system
+    // tab (4) through the receiver as well as by cable (the base's table would
+    // show the receiver kinds the recoil page and leave them without their
+    // system settings), and the tab's option marked.
+    void ShowSystemPageAndOptionTab(int tab);
+
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);
 
