@@ -145,6 +145,8 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
     BindKeyPanel();
+    BindApplyControls();
+    BindLogo();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();

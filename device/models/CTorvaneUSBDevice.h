@@ -171,6 +171,9 @@ public:
     }
 
     // ---- Main-window operations. ----
+    // An input-hook message the main window passes on (key capture for the
+    // key panel, macro recording); pages without those panels ignore it.
+    virtual void TakeHookMessage(uint32_t /*msg*/, WParam /*wParam*/, LParam /*lParam*/) {}
     void BindIdentity(const SupportedDeviceRow& row);
     // Stores the flag; on a keyboard by cable, switching it on hands the
     // lighting to the host (HostLightControl).
@@ -303,6 +306,11 @@ protected:
     // show the receiver kinds the recoil page and leave them without their
     // system settings), and the tab's option marked.
     void ShowSystemPageAndOptionTab(int tab);
+
+    // What a page paints besides its LED spots from a frame PushLedFrame paints.
+    virtual void PaintFrameExtras(const std::vector<LedColour>& /*frame*/) {}
+    // An LED entry as IDeviceLightSpot::SetLight takes its colour.
+    static uint32_t SpotColour(const LedColour& led);
 
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);
