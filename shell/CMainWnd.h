@@ -236,6 +236,10 @@ private:
     // The page takes the profile its selector shows and applies it whole.
     void SwitchProfile();
     void ResetCurrentProfile();
+    // A macro download's result as the user is told it: nothing for 0, that
+    // the device cannot be reached for -1, the count that passes a limit of
+    // the device's macro memory for a positive result.
+    void ReportMacroWrite(int32_t result);
     // A message box with the text of a language key: OK and Cancel (true for OK), or OK only.
     bool Ask(std::string_view key);
     void Tell(std::string_view key);

@@ -202,6 +202,11 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         m_deviceWork->Run([work = std::move(work)](Event&) { return work(); }, std::move(done));
     });
     page->SetHostLightControl(m_lightControl);
+    page->SetDownloadListener([this](CTorvaneUSBDevice::Download kind, int32_t result) {
+        if (kind == CTorvaneUSBDevice::Download::kMacros) ReportMacroWrite(result);
+    });
+    page->SetProfileApplyListener(
+        [this](const CTorvaneUSBDevice::ProfileApplyReport& report) { ReportMacroWrite(report.macros); });
     if (auto* generic = dynamic_cast<CGenericDevicePage*>(page); generic != nullptr) {
         generic->SetBatteryControl(battery);
         generic->ShowProduct(entry->NormalImage(), entry->NameKey());

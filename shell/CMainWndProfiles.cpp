@@ -1,6 +1,7 @@
 // The main window's profile commands: the buttons around the current page's
-// profile selector, the delayed switch after a choice in its combo, and the
-// reset of the current profile.
+// profile selector, the delayed switch after a choice in its combo, the
+// reset of the current profile, and what the user is told of a macro
+// download.
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,19 @@ CDeviceProfileUI* CMainWnd::CurrentProfileSelector() const {
 
 bool CMainWnd::Ask(std::string_view key) {
     return CMsgWnd::MessageBox(m_hWnd, "", key, m_windowDpi, true, CMsgWnd::kModeOkCancel) == CMsgWnd::kConfirm;
+}
+
+void CMainWnd::ReportMacroWrite(int32_t result) {
+    if (result == 0) return;
+    if (result < 0) {
+        Tell("message_text_7");
+        return;
+    }
+    // The language text holds one "%d" for the count; it is outside input, so
+    // it is never used as a format.
+    std::string text = CResourceManager::GetInstance().GetText("message_text_16");
+    if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(result));
+    CMsgWnd::MessageBox(m_hWnd, "", text, m_windowDpi, false, CMsgWnd::kModeOk);
 }
 
 void CMainWnd::Tell(std::string_view key) {
