@@ -180,6 +180,7 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         // the page works on the model's default profile.
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
         mouse->InitPage();
+        if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
     }
 
     entries->Add(entry);

@@ -24,6 +24,7 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/DpiScale.h"
 #include "device/models/IBatteryDisplay.h"
+#include "device/models/IMacroPanel.h"
 #include "device/models/MouseSettingsBlock.h"
 #include "device/models/SettingsWriter.h"
 #include "profiles/CMouseProfiledata.h"
@@ -33,6 +34,7 @@ namespace p905 {
 class CComboUI;
 class CEditUI;
 class IKeyAssignmentPanel;
+class IMacroPanel;
 class COptionUI;
 class CSliderUI;
 
@@ -127,6 +129,7 @@ public:
     SettingsWriter& KeyWriter() { return keyWriter_; }
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    IMacroPanel* MacroPanel() const { return macroPanel_; }
 
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.
@@ -215,6 +218,12 @@ private:
     // Hands a notification to the key assignment panel; true when it was the panel's.
     bool OfferToKeyPanel(TNotifyUI& msg);
     void OnClick(TNotifyUI& msg);
+    // The macro editor (CTorvaneMouseDeviceMacros.cpp).
+    void BindMacroPanel();
+    // Hands a notification to the macro editor and follows what it changed;
+    // true when it was the editor's.
+    bool OfferToMacroPanel(TNotifyUI& msg);
+    void FollowMacroChange(const IMacroPanel::Outcome& outcome);
 
     CMouseProfiledata profile_;
     MouseSettings settings_;
@@ -254,6 +263,7 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    IMacroPanel* macroPanel_ = nullptr;
     SettingsWriter keyWriter_;  // key blocks; the offset field carries the bank
 };
 
