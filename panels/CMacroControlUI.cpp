@@ -351,12 +351,12 @@ int CMacroControlUI::StoreSelectedMacro() {
     const int index = GetSelectedMacroIndex();
     if (index < 0) return 0;
     if (store_.ActionFilePath(index).empty()) return -1;
-    if (ActionRowCount() > kMaxRows) {
-        while (ActionRowCount() > kMaxRows) actionList_->RemoveAt(kMaxRows);
+    if (RowCount() > kMaxRows) {
+        while (RowCount() > kMaxRows) actionList_->RemoveAt(kMaxRows);
         Tell(kTooManyRows);
     }
     std::vector<MacroEvent> events;
-    for (int row = 0; row < ActionRowCount(); ++row) events.push_back(ActionRowEvent(row));
+    for (int row = 0; row < RowCount(); ++row) events.push_back(ActionRowEvent(row));
     const MacroOutcome stored = store_.StoreEvents(index, events);
     if (!stored.ok()) {
         DebugOutput::Write("macro not stored: " + stored.message + "\n");
@@ -384,9 +384,9 @@ bool CMacroControlUI::ChooseFile(bool save, std::string& path) const {
 
 // ---- the action rows ----------------------------------------------------------
 
-int CMacroControlUI::ActionRowCount() const { return actionList_ != nullptr ? actionList_->GetCount() : 0; }
+int CMacroControlUI::RowCount() const { return actionList_ != nullptr ? actionList_->GetCount() : 0; }
 
-int CMacroControlUI::GetSelectedActionRow() const { return actionList_ != nullptr ? actionList_->GetCurSel() : -1; }
+int CMacroControlUI::SelectedRow() const { return actionList_ != nullptr ? actionList_->GetCurSel() : -1; }
 
 void CMacroControlUI::SelectActionRow(int row, bool takeFocus) {
     if (actionList_ != nullptr) actionList_->SelectItem(row, takeFocus, false);
@@ -400,37 +400,36 @@ void CMacroControlUI::ClearActionRows() {
     if (actionList_ != nullptr) actionList_->RemoveAll();
 }
 
-void CMacroControlUI::InsertActionRow(int position, const MacroEvent& event) {
+void CMacroControlUI::InsertEventRow(int position, const MacroEvent& event) {
     if (actionList_ == nullptr) return;
     CListContainerElementUI* row = MacroActionRow::Build(event, m_pManager);
-    if (!actionList_->AddAt(row, std::clamp(position, 0, ActionRowCount()))) delete row;
+    if (!actionList_->AddAt(row, std::clamp(position, 0, RowCount()))) delete row;
 }
 
 void CMacroControlUI::InsertActionRowBefore(const MacroEvent& event) {
-    InsertActionRow(std::max(GetSelectedActionRow(), 0), event);
+    InsertEventRow(std::max(SelectedRow(), 0), event);
 }
 
 void CMacroControlUI::InsertActionRowAfter(const MacroEvent& event) {
-    const int selected = GetSelectedActionRow();
-    InsertActionRow(selected >= 0 ? selected + 1 : ActionRowCount(), event);
+    const int selected = SelectedRow();
+    InsertEventRow(selected >= 0 ? selected + 1 : RowCount(), event);
 }
 
-void CMacroControlUI::ReplaceActionRow(int row, const MacroEvent& event) {
+void CMacroControlUI::ReplaceRowInput(int row, int32_t type, int32_t button) {
     CControlUI* control = actionList_ != nullptr ? actionList_->GetItemAt(row) : nullptr;
-    if (control == nullptr) return;
-    MacroEvent shown = event;
+    if (control == nullptr || MacroActionRow::IsBlank(control)) return;
+    Json::Value element = JsonDocument::ParseText(control->GetUserData());
+    if (!element.isObject()) return;
+    element["Button"] = button;
+    element["Type"] = type;
+    MacroEvent shown = MacroDocument::EventFrom(element);
     shown.delay = MacroActionRow::Read(control).delay;
-    if (!MacroActionRow::IsBlank(control)) {
-        // The row keeps its delay and the members of its text this program does not know.
-        Json::Value element = JsonDocument::ParseText(control->GetUserData());
-        if (element.isObject()) {
-            element["Button"] = event.button;
-            element["Type"] = event.type;
-            shown = MacroDocument::EventFrom(element);
-            shown.delay = MacroActionRow::Read(control).delay;
-        }
-    }
     MacroActionRow::Show(control, shown, m_pManager);
+}
+
+void CMacroControlUI::SelectRow(int row) {
+    SelectActionRow(row, true);
+    ScrollToSelectionSoon();
 }
 
 void CMacroControlUI::AppendBlankRow() {
@@ -439,7 +438,7 @@ void CMacroControlUI::AppendBlankRow() {
     if (!actionList_->Add(row)) delete row;
 }
 
-void CMacroControlUI::SetActionRowDelay(int row, uint16_t delay) {
+void CMacroControlUI::SetRowDelay(int row, uint16_t delay) {
     if (actionList_ != nullptr) MacroActionRow::SetDelay(actionList_->GetItemAt(row), delay);
 }
 
@@ -453,27 +452,27 @@ bool CMacroControlUI::MoveActionRow(int from, int to) {
 }
 
 void CMacroControlUI::MoveActionToTop() {
-    const int selected = GetSelectedActionRow();
+    const int selected = SelectedRow();
     if (selected > 0) MoveActionRow(selected, 0);
 }
 
 void CMacroControlUI::MoveActionToBottom() {
-    const int selected = GetSelectedActionRow();
-    if (selected >= 0 && selected < ActionRowCount() - 1) MoveActionRow(selected, ActionRowCount() - 1);
+    const int selected = SelectedRow();
+    if (selected >= 0 && selected < RowCount() - 1) MoveActionRow(selected, RowCount() - 1);
 }
 
 void CMacroControlUI::MoveActionUp() {
-    const int selected = GetSelectedActionRow();
+    const int selected = SelectedRow();
     if (selected > 0) MoveActionRow(selected, selected - 1);
 }
 
 void CMacroControlUI::MoveActionDown() {
-    const int selected = GetSelectedActionRow();
-    if (selected >= 0 && selected < ActionRowCount() - 1) MoveActionRow(selected, selected + 1);
+    const int selected = SelectedRow();
+    if (selected >= 0 && selected < RowCount() - 1) MoveActionRow(selected, selected + 1);
 }
 
 void CMacroControlUI::DeleteAction() {
-    const int selected = GetSelectedActionRow();
+    const int selected = SelectedRow();
     if (selected >= 0) actionList_->RemoveAt(selected);
 }
 
@@ -482,7 +481,7 @@ void CMacroControlUI::DeleteAllActions() { ClearActionRows(); }
 void CMacroControlUI::InsertMouseAction(uint32_t message, int variant) {
     const int tableRow = MouseRowFor(message, variant);
     if (tableRow < 0 || actionList_ == nullptr) return;
-    if (ActionRowCount() >= kMaxRows) {
+    if (RowCount() >= kMaxRows) {
         AppendBlankRow();
         return;
     }
@@ -496,9 +495,9 @@ void CMacroControlUI::InsertMouseAction(uint32_t message, int variant) {
     const auto type = static_cast<MacroEventType>(mouse.code & 0x7F);
     const MacroEvent event =
         MacroDocument::MakeEvent(type, down, button, static_cast<uint16_t>(std::min<uint32_t>(constantDelay_, 65535)));
-    const int selected = GetSelectedActionRow();
-    const int position = ActionRowCount() == 0 ? 0 : (selected >= 0 ? selected : 0) + 1;
-    InsertActionRow(position, event);
+    const int selected = SelectedRow();
+    const int position = RowCount() == 0 ? 0 : (selected >= 0 ? selected : 0) + 1;
+    InsertEventRow(position, event);
     SelectActionRow(position, true);
     ScrollToSelectionSoon();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "device/models/IMacroPanel.h"
+#include "macros/IMacroActionRows.h"
 #include "macros/MacroEvent.h"
 #include "macros/MacroStore.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
@@ -29,7 +30,7 @@ class CListUI;
 class CMenuWnd;
 class COptionUI;
 
-class CMacroControlUI : public CHorizontalLayoutUI, public IMacroPanel {
+class CMacroControlUI : public CHorizontalLayoutUI, public IMacroPanel, public IMacroActionRows {
 public:
     static constexpr ControlClass kControlClass{"CMacroControlUI", "MacroControl", &NewControl<CMacroControlUI>};
     static constexpr const char* kActionMenu = "XML\\Menus\\macro_action_menu.xml";
@@ -93,24 +94,27 @@ public:
     void ReloadSelectedMacro() { SelectMacro(); }
     const MacroStore& Store() const { return store_; }
 
-    // ---- The action rows. ----
-    int ActionRowCount() const;
+    // ---- The action rows (IMacroActionRows for the recording). ----
+    int RowCount() const override;
     // The selected row; -1 when none.
-    int GetSelectedActionRow() const;
+    int SelectedRow() const override;
+    // Selects the row and scrolls it into view once the list is laid out.
+    void SelectRow(int row) override;
     // Selects a row (taking the focus when asked) without a notification.
     void SelectActionRow(int row, bool takeFocus = false);
     // The event a row holds, with its field's delay; no text for a blank row.
     MacroEvent ActionRowEvent(int row) const;
     // Inserts a row for the event at the position (clamped to the list).
-    void InsertActionRow(int position, const MacroEvent& event);
-    void AppendActionRow(const MacroEvent& event) { InsertActionRow(ActionRowCount(), event); }
+    void InsertEventRow(int position, const MacroEvent& event) override;
+    void AppendActionRow(const MacroEvent& event) { InsertEventRow(RowCount(), event); }
     void InsertActionRowBefore(const MacroEvent& event);  // at the selected row, or first
     void InsertActionRowAfter(const MacroEvent& event);   // after the selected row, or last
-    // The row takes the event's key, button or move; its delay stays.
-    void ReplaceActionRow(int row, const MacroEvent& event);
-    void AppendBlankRow();
+    // The row takes the key, button or move; its direction, delay and the
+    // members of its text this program does not know stay.
+    void ReplaceRowInput(int row, int32_t type, int32_t button) override;
+    void AppendBlankRow() override;
     // Shows a delay in a row's field and event text.
-    void SetActionRowDelay(int row, uint16_t delay);
+    void SetRowDelay(int row, uint16_t delay) override;
     // Scrolls the selection into view once the list has been laid out.
     void ScrollToSelectionSoon();
     void MoveActionToTop();

@@ -5,21 +5,23 @@
 
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/IKeyAssignmentPanel.h"
+#include "macros/CDeviceHook.h"
+#include "macros/HookRecords.h"
 #include "macros/MacroIndex.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
+#include "ui/controls/CProgressUI.h"
 
 namespace p905 {
 namespace {
 
-constexpr uint8_t kTypeMacro = 0x70;
-constexpr uint8_t kTypeMacroRepeat = 0x71;
 constexpr int kKeyTab = 2;
 constexpr std::array<uint8_t, 3> kLeftButton = {0x10, 0x01, 0x00};
-
-bool RunsMacro(const KeyAssignmentRecord& key) {
-    return key.assignment[0] == kTypeMacro || key.assignment[0] == kTypeMacroRepeat;
-}
+// Texts of the whole-profile apply (language keys).
+constexpr const char* kApplyRunning = "ms_apply_running_text";
+constexpr const char* kApplyDone = "ms_apply_done_text";
+constexpr const char* kApplyMacroLimit = "ms_apply_macro_limit_text";
+constexpr const char* kApplyFailed = "ms_apply_failed_text";
 
 bool IsLeftButton(const KeyAssignmentRecord& key) {
     return std::equal(std::begin(key.assignment), std::end(key.assignment), kLeftButton.begin());
@@ -34,10 +36,25 @@ void CTorvaneMouseDevice::BindKeyPanel() {
     if (keyPanel_ == nullptr) return;
     keyPanel_->BindControls();
     keyPanel_->SetDeviceKind(DeviceKind());
+    ShowMacroNames();
+    HideKeyPanel();
+}
+
+void CTorvaneMouseDevice::ShowMacroNames() {
+    if (keyPanel_ == nullptr) return;
     std::vector<std::string> names;
     for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(userFolder_)) names.push_back(entry.name);
     keyPanel_->SetMacroList(names);
-    HideKeyPanel();
+}
+
+void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
+    if (msg != CDeviceHook::KeyboardMessage(CDeviceHook::kModeSingleKey)) return;
+    // The key field takes a key when it is pressed.
+    if (keyPanel_ == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
+    const auto& record = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
+    if (keyPanel_->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
+        keyPanel_->EnableEditButtons(true);  // the captured key waits for Apply
+    }
 }
 
 void CTorvaneMouseDevice::HideKeyPanel() {
@@ -86,58 +103,56 @@ void CTorvaneMouseDevice::SetSelectedKey(int key) {
 }
 
 void CTorvaneMouseDevice::SaveKeysAndMacros() {
+    const int32_t macros = WriteMacros(GetUsedMacros());
+    if (macros > 0) {
+        // A macro limit is passed: the keys that would run it are not written.
+        TakeDownloadResult(Download::kMacros, macros);
+        return;
+    }
     profile_.SetKeyList(keys_);
     StoreProfile();
     WriteCurrentKeys(0);
     if (keyPanel_ != nullptr) keyPanel_->EnableEditButtons(false);
 }
 
-int32_t CTorvaneMouseDevice::WriteKeys(std::span<const KeyAssignmentRecord> keys, int bank) {
-    if (!Channel().IsConnected() || bank != 0) return 0;
-    const size_t keyCount = std::min<size_t>(InfoBlock().KeyCount(), kKeyBlockSize / 3);
-    if (keyCount == 0) return 0;
-    std::array<uint8_t, kKeyBlockSize>& block = KeyBlock();
-    const size_t macroCount = MacroIndex::LoadMacroIndex(userFolder_).size();
-    std::vector<uint8_t> slots;  // macro indices in order of first use
-    for (size_t button = 0; button < keys.size() && button < buttonKeys_.size(); ++button) {
-        const uint8_t deviceKey = buttonKeys_[button];
-        if (deviceKey == kNoKey || deviceKey >= keyCount) continue;
-        KeyAssignmentRecord key = keys[button];
-        if (RunsMacro(key)) {
-            const uint8_t macro = key.assignment[1];
-            if (macro < macroCount) {
-                auto slot = std::find(slots.begin(), slots.end(), macro);
-                if (slot == slots.end()) slot = slots.insert(slots.end(), macro);
-                key.assignment[1] = static_cast<uint8_t>(slot - slots.begin());
-            } else {
-                std::copy(std::begin(key.defaultAssignment), std::end(key.defaultAssignment), key.assignment);
-            }
-        }
-        std::copy(std::begin(key.assignment), std::end(key.assignment), block.begin() + 3 * deviceKey);
-    }
-    keyWriter_.Submit(std::vector<uint8_t>(block.begin(), block.begin() + static_cast<ptrdiff_t>(3 * keyCount)),
-                      static_cast<uint32_t>(bank));
-    return 1;
+void CTorvaneMouseDevice::ReloadMacrosInKeys() {
+    CTorvaneUSBDevice::ReloadMacrosInKeys();
+    ShowMacroNames();
 }
 
-int32_t CTorvaneMouseDevice::WriteKeyBlockNow(const std::vector<uint8_t>& block, int bank) {
-    CDeviceChannel& channel = Channel();
-    auto reachable = [&channel] {
-        return channel.IsConnected() && (!channel.IsDongleMode() || channel.QueryLink());
-    };
-    if (!reachable()) return 0;
-    channel.StartTransfer();
-    DeviceInfoBlock info;
-    if (channel.ReadDeviceInfo(info) != CDeviceChannel::kOk) return 0;
-    // The key count may have changed since the block was built: never more than it holds.
-    const size_t size = std::min<size_t>({3 * static_cast<size_t>(info.KeyCount()), block.size(), kKeyBlockSize});
-    std::array<uint8_t, kKeyBlockSize> bytes{};
-    std::copy_n(block.begin(), size, bytes.begin());
-    if (size == 0 || !channel.SetBlockSize(static_cast<uint16_t>(size))) return 0;
-    if (channel.WriteKeyBlock(bytes.data(), static_cast<uint32_t>(bank)) != CDeviceChannel::kOk) return 0;
-    if (!reachable()) return 0;
-    channel.EndTransfer();
-    return 1;
+void CTorvaneMouseDevice::TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    keys_ = keys;
+    profile_.SetKeyList(keys_);
+    StoreProfile();
+    RefreshPanels();
+    const int key = SelectedKey();
+    if (keyPanel_ != nullptr && key >= 0 && static_cast<size_t>(key) < keys_.size()) {
+        keyPanel_->ShowKey(keys_[static_cast<size_t>(key)]);
+    }
+}
+
+void CTorvaneMouseDevice::BindApplyControls() {
+    applyLayout_ = FindPageControl("mouse_apply_layout");
+    applyText_ = FindPageControl("mouse_apply_text");
+    applyProgress_ = dynamic_cast<CProgressUI*>(FindPageControl("mouse_apply_progress"));
+}
+
+void CTorvaneMouseDevice::ShowApplyProgress(int done, int steps) {
+    if (applyLayout_ != nullptr) applyLayout_->SetVisible(true);
+    if (applyText_ != nullptr && done < steps) applyText_->SetText(kApplyRunning);
+    if (applyProgress_ != nullptr) {
+        applyProgress_->SetMaxValue(steps);
+        applyProgress_->SetValue(done);
+    }
+}
+
+void CTorvaneMouseDevice::OnProfileApplied(const ProfileApplyReport& report) {
+    const char* text = kApplyDone;
+    if (report.macros > 0) text = kApplyMacroLimit;
+    else if (report.settings != 1 || report.keys != 1 || report.macros != 0) text = kApplyFailed;
+    if (applyLayout_ != nullptr) applyLayout_->SetVisible(true);
+    if (applyText_ != nullptr) applyText_->SetText(text);
+    if (applyProgress_ != nullptr) applyProgress_->SetValue(kProfileApplySteps);
 }
 
 }  // namespace p905

@@ -28,6 +28,11 @@ bool CTorvaneMouseDevice::OfferToMacroPanel(TNotifyUI& msg) {
 
 void CTorvaneMouseDevice::FollowMacroChange(const IMacroPanel::Outcome& outcome) {
     using Names = IMacroPanel::Outcome::Names;
+    // The renumbered keys first: the reload below works on the page's list.
+    if (outcome.keysChanged) {
+        keys_ = profile_.GetKeyList();
+        HideKeyPanel();  // the key it showed may have been renumbered
+    }
     if (outcome.names != Names::kSame) {
         if (keyPanel_ != nullptr) {
             if (outcome.names == Names::kAdded) keyPanel_->AppendMacroItem(outcome.name);
@@ -37,10 +42,6 @@ void CTorvaneMouseDevice::FollowMacroChange(const IMacroPanel::Outcome& outcome)
         LoadConfigFiles();
         // Keys whose macro is gone fall back to their default.
         ReloadMacrosInKeys();
-    }
-    if (outcome.keysChanged) {
-        keys_ = profile_.GetKeyList();
-        HideKeyPanel();  // the key it showed may have been renumbered
     }
     if (outcome.saveKeysAndMacros) SaveKeysAndMacros();
 }

@@ -125,7 +125,7 @@ protected:
     }
     std::vector<MacroEvent> Rows() {
         std::vector<MacroEvent> rows;
-        for (int row = 0; row < control_->ActionRowCount(); ++row) rows.push_back(control_->ActionRowEvent(row));
+        for (int row = 0; row < control_->RowCount(); ++row) rows.push_back(control_->ActionRowEvent(row));
         return rows;
     }
 
@@ -159,7 +159,7 @@ TEST_F(MacroControlUITest, AddingAsksThenCreatesAndSelectsAnEmptyMacro) {
     EXPECT_EQ(control_->GetSelectedMacroIndex(), 0);
     EXPECT_EQ(Manager().FindControl("macro_edit_macroname")->GetText(), "macro_1");
     EXPECT_EQ(List("macro_name_list")->GetItemAt(0)->GetUserData(), control_->Store().Entries()[0].guid);
-    EXPECT_EQ(control_->ActionRowCount(), 0);
+    EXPECT_EQ(control_->RowCount(), 0);
     for (const char* name : {"macro_action_layout", "mouse_move_layout", "macro_btn_export", "macro_btn_name_sub",
                              "macro_btn_name_edit"}) {
         EXPECT_TRUE(Enabled(name)) << name;
@@ -225,14 +225,14 @@ TEST_F(MacroControlUITest, RenamingToATakenNameIsToldAndChangesNothing) {
 TEST_F(MacroControlUITest, DeletingTheOnlyMacroEmptiesBothListsAndDisablesItsControls) {
     MakeMacros(1, {Key(true, 4, 10), Key(false, 4, 0)});
     SelectMacro(0);
-    ASSERT_EQ(control_->ActionRowCount(), 2);
+    ASSERT_EQ(control_->RowCount(), 2);
     const std::string actionFile = control_->Store().ActionFilePath(0);
     ASSERT_TRUE(std::filesystem::exists(actionFile));
     Answer("confirm_btn");
     ASSERT_TRUE(driver_.Click("macro_btn_name_sub"));
     EXPECT_EQ(responder_.Texts(), std::vector<std::string>{"message_text_4"});
     EXPECT_EQ(List("macro_name_list")->GetCount(), 0);
-    EXPECT_EQ(control_->ActionRowCount(), 0);
+    EXPECT_EQ(control_->RowCount(), 0);
     EXPECT_EQ(control_->GetSelectedMacroIndex(), -1);
     for (const char* name : {"macro_action_layout", "mouse_move_layout", "macro_btn_export", "macro_btn_name_sub",
                              "macro_btn_name_edit"}) {
@@ -294,10 +294,10 @@ TEST_F(MacroControlUITest, MenuMouseActionsInsertAfterTheSelectionWithTheConstan
     SelectMacro(0);
     // An empty list: a click is a press then a release, 50 ms each on a fresh panel.
     EXPECT_TRUE(panel_->HandleMenuCommand("left_click").mine);
-    ASSERT_EQ(control_->ActionRowCount(), 2);
+    ASSERT_EQ(control_->RowCount(), 2);
     EXPECT_TRUE(IsEvent(control_->ActionRowEvent(0), true, 1, 0x01, 50));
     EXPECT_TRUE(IsEvent(control_->ActionRowEvent(1), false, 1, 0x01, 50));
-    EXPECT_EQ(control_->GetSelectedActionRow(), 1);
+    EXPECT_EQ(control_->SelectedRow(), 1);
     const std::vector<MacroEvent> stored = StoredEvents();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_TRUE(IsEvent(stored[0], true, 1, 0x01, 50));
@@ -307,7 +307,7 @@ TEST_F(MacroControlUITest, MenuMouseActionsInsertAfterTheSelectionWithTheConstan
     control_->SelectActionRow(-1);
     panel_->HandleMenuCommand("back_down");
     EXPECT_TRUE(IsEvent(control_->ActionRowEvent(1), true, 1, 0x08, 50));
-    EXPECT_EQ(control_->GetSelectedActionRow(), 1);
+    EXPECT_EQ(control_->SelectedRow(), 1);
     // After the selected row; each item's button and direction.
     struct Case {
         const char* item;
@@ -344,7 +344,7 @@ TEST_F(MacroControlUITest, AMoveTakesTheLowEightBitsOfItsDistance) {
         Manager().FindControl(c.edit)->SetText("");
         ASSERT_TRUE(driver_.TypeText(c.edit, c.typed));
         ASSERT_TRUE(driver_.Click(c.button));
-        const int row = control_->GetSelectedActionRow();
+        const int row = control_->SelectedRow();
         EXPECT_TRUE(IsEvent(control_->ActionRowEvent(row), c.down, c.type, c.distance, 50)) << c.typed;
         const std::vector<MacroEvent> stored = StoredEvents();
         ASSERT_EQ(static_cast<int>(stored.size()), row + 1);
@@ -392,12 +392,12 @@ TEST_F(MacroControlUITest, AFullListGrowsByBlankRowsThatStoringDrops) {
     for (int i = 0; i < CMacroControlUI::kMaxRows; ++i) sixty.push_back(Key(i % 2 == 0, 4 + i / 2, 20));
     MakeMacros(1, sixty);
     SelectMacro(0);
-    ASSERT_EQ(control_->ActionRowCount(), 60);
+    ASSERT_EQ(control_->RowCount(), 60);
     Answer("confirm_btn");
     Answer("confirm_btn");
     panel_->HandleMenuCommand("left_down");  // stores at once: one blank row too many
     EXPECT_EQ(responder_.Texts(), std::vector<std::string>{"message_text_26_1"});
-    EXPECT_EQ(control_->ActionRowCount(), 60);
+    EXPECT_EQ(control_->RowCount(), 60);
     const std::vector<MacroEvent> stored = StoredEvents();
     ASSERT_EQ(stored.size(), 60u);
     EXPECT_TRUE(IsEvent(stored.back(), false, 10, 4 + 29, 20));
@@ -411,7 +411,7 @@ TEST_F(MacroControlUITest, AFullListGrowsByBlankRowsThatStoringDrops) {
     EXPECT_TRUE(MacroActionRow::IsBlank(List("macro_action_list")->GetItemAt(59)));
     ASSERT_TRUE(driver_.Click("macro_btn_save"));
     EXPECT_EQ(responder_.Texts().size(), 2u);
-    EXPECT_EQ(control_->ActionRowCount(), 60);
+    EXPECT_EQ(control_->RowCount(), 60);
     EXPECT_EQ(StoredEvents().size(), 59u);
 }
 
@@ -423,17 +423,23 @@ TEST_F(MacroControlUITest, RowOperationsPlaceAndReplaceRows) {
     control_->SelectActionRow(1);
     control_->InsertActionRowAfter(Key(true, 6, 3));      // after A
     control_->InsertActionRowBefore(Key(true, 7, 4));     // before A
-    control_->InsertActionRow(99, Key(true, 8, 5));       // clamped: last
+    control_->InsertEventRow(99, Key(true, 8, 5));       // clamped: last
     std::vector<int32_t> buttons;
     for (const MacroEvent& row : Rows()) buttons.push_back(row.button);
     EXPECT_EQ(buttons, (std::vector<int32_t>{5, 7, 4, 6, 8}));
     // The selection followed its row.
-    EXPECT_EQ(control_->GetSelectedActionRow(), 2);
+    EXPECT_EQ(control_->SelectedRow(), 2);
 
-    // Replacing keeps the delay and the direction the row had.
-    control_->ReplaceActionRow(2, MacroDocument::MakeEvent(MacroEventType::MouseButton, false, 0x02, 999));
+    // Replacing keeps the delay and the direction the row had, and members this program does not know.
+    List("macro_action_list")->GetItemAt(2)->SetUserData(
+        R"({"Action": "down", "Button": 4, "Delay": "1", "Type": 10, "Note": "kept"})");
+    control_->ReplaceRowInput(2, 1, 0x02);
     EXPECT_TRUE(IsEvent(control_->ActionRowEvent(2), true, 1, 0x02, 1));
-    control_->SetActionRowDelay(2, 777);
+    EXPECT_EQ(JsonDocument::ParseText(List("macro_action_list")->GetItemAt(2)->GetUserData())["Note"], "kept");
+    // The recording's selection scrolls it into view.
+    control_->SelectRow(4);
+    EXPECT_EQ(control_->SelectedRow(), 4);
+    control_->SetRowDelay(2, 777);
     EXPECT_EQ(control_->ActionRowEvent(2).delay, 777);
     EXPECT_NE(List("macro_action_list")->GetItemAt(2)->GetUserData().find("\"777\""), std::string::npos);
 }
@@ -465,11 +471,11 @@ TEST_F(MacroControlUITest, ReorderingAndDeletingRowsStoreAtOnce) {
         ASSERT_TRUE(driver_.SelectListItem("macro_action_list", c.select)) << c.button;
         ASSERT_TRUE(driver_.Click(c.button));
         EXPECT_EQ(stored(), c.after) << c.button << " on " << c.select;
-        EXPECT_EQ(control_->GetSelectedActionRow(), c.selected) << c.button;
+        EXPECT_EQ(control_->SelectedRow(), c.selected) << c.button;
     }
     EXPECT_TRUE(router_.outcomes.back().saveKeysAndMacros);
     ASSERT_TRUE(driver_.Click("macro_btn_deleteall"));
-    EXPECT_EQ(control_->ActionRowCount(), 0);
+    EXPECT_EQ(control_->RowCount(), 0);
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(router_.outcomes.back().saveKeysAndMacros);
 }
@@ -525,7 +531,7 @@ TEST_F(MacroControlUITest, ImportAndExportGoThroughTheFileDialog) {
     EXPECT_EQ(log->requests[2].mode, FileDialogRequest::Mode::Save);
     EXPECT_EQ(panel_->GetMacroNames(), std::vector<std::string>{"rec"});
     EXPECT_EQ(control_->GetSelectedMacroIndex(), 0);
-    ASSERT_EQ(control_->ActionRowCount(), 2);
+    ASSERT_EQ(control_->RowCount(), 2);
     EXPECT_TRUE(IsEvent(control_->ActionRowEvent(0), true, 10, 4, 30));
     EXPECT_EQ(ReadBytes(exported), ReadBytes(control_->Store().ActionFilePath(0)));
     EXPECT_EQ(router_.outcomes[1].names, Names::kAdded);
@@ -544,7 +550,7 @@ TEST_F(MacroControlUITest, AnInsertNearTheEndOfSixtyRowsScrollsItIntoView) {
     control_->SelectActionRow(57);
     list->SetScrollPosY(0);  // as if the user scrolled back up
     panel_->HandleMenuCommand("left_click");
-    ASSERT_EQ(control_->GetSelectedActionRow(), 59);
+    ASSERT_EQ(control_->SelectedRow(), 59);
     ASSERT_TRUE(test::RunUntil([&] { return list->GetScrollPosY() > 0; }, 2000));
     driver_.Pump();
     const CDuiRect& row = list->GetItemAt(59)->GetPos();

@@ -26,6 +26,7 @@
 #include "panels/CMacroControlUI.h"
 #include "macros/MacroDocument.h"
 #include "macros/MacroStore.h"
+#include "ui/controls/CProgressUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Clock.h"
 #include "profiles/JsonDocument.h"
@@ -301,7 +302,7 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         ASSERT_TRUE(driver.SelectComboItem("keyset_function_combo", panel->FindFunctionItem(KeyFunctionTables::kMedia)));
         ASSERT_TRUE(driver.SelectComboItem("keyset_media_combo", 6));  // Volume Increment
         ASSERT_TRUE(driver.Click("key_butt_prosave"));
-        ASSERT_TRUE(page.KeyWriter().WaitIdle(kBoundMs));
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
 
         // The button's key holds 30 E9 00; every other key is as it was.
         std::vector<uint8_t> expected = before;
@@ -328,6 +329,27 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         page.LoadProfile();
         EXPECT_FALSE(Control<CControlUI>("keyset_layout")->IsVisible());
     }
+}
+
+TEST_F(MousePageSkinTest, WholeProfileApplyShowsItsStepsAndThenItsResultUnderThePicture) {
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    auto* layout = Control<CControlUI>("mouse_apply_layout");
+    auto* progress = Control<CProgressUI>("mouse_apply_progress");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(layout->IsVisible());
+    page.ApplyWholeProfile();
+    EXPECT_TRUE(layout->IsVisible());
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Writing the profile to the mouse…");
+    EXPECT_EQ(progress->GetValue(), 0);
+    ASSERT_TRUE(test::RunUntil([&] { return !page.IsApplyingProfile(); }, kBoundMs));
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Profile written to the mouse");
+    EXPECT_EQ(progress->GetValue(), CTorvaneUSBDevice::kProfileApplySteps);
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-apply-96.png").ok());
 }
 
 TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
@@ -577,7 +599,7 @@ TEST_F(MousePageSkinTest, MacroEditorChangesReachTheKeyPanelAndTheMouse) {
     EXPECT_EQ(page.Keys()[4].assignment[1], 0);
     const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
     EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x700000);
-    ASSERT_TRUE(page.KeyWriter().WaitIdle(kBoundMs));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
     const uint8_t key = page.ButtonKeys()[4];
     ASSERT_NE(key, CTorvaneMouseDevice::kNoKey);
     // Macro 0 is the first (and only) macro the keys use: slot 0.
@@ -607,7 +629,7 @@ TEST_F(MousePageSkinTest, RendersTheMacroEditorWithAMacro) {
     ASSERT_TRUE(driver.SelectListItem("macro_name_list", 0));
     ASSERT_TRUE(driver.SelectListItem("macro_action_list", 1));
     auto* panel = Control<CMacroControlUI>("MacroControlItem");
-    ASSERT_EQ(panel->ActionRowCount(), 8);
+    ASSERT_EQ(panel->RowCount(), 8);
     CWindowPainter painter(window_->Manager());
     painter.Paint();
     EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
