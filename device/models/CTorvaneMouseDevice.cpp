@@ -156,6 +156,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyPanel();
     BindMacroPanel();
     BindApplyControls();
+    BindLogo();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();

@@ -34,6 +34,7 @@ namespace p905 {
 class CComboUI;
 class CEditUI;
 class CProgressUI;
+class IDeviceLightSpot;
 class IKeyAssignmentPanel;
 class IMacroPanel;
 class COptionUI;
@@ -50,6 +51,13 @@ public:
     static constexpr int kPollingRateOptions = 5;
     static constexpr int kEditMax = 10000;
     static constexpr int kLedCount = 15;
+    // The picture's LEDs by column, as the wave and ripple light them:
+    // (0, 13) (1, 12) (2, 11) (3, 10) (4, 9) (5, 8) (6, 14, 7).
+    static constexpr std::array<uint8_t, kLedCount> kColumnLeds = {0, 13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 14, 7};
+    static constexpr size_t kLedColumnCount = 7;
+    static std::array<LightEffectEngine::LedColumn, kLedColumnCount> LedColumns();
+    // The LED whose colour the palm's mark shows while the light preview is on.
+    static constexpr int kLogoLed = 14;
     // The product whose firmware release the main window checks for updates.
     static constexpr uint16_t kFirmwareCheckedVendor = 0x3A5C;
     static constexpr uint16_t kFirmwareCheckedProduct = 0x0905;
@@ -105,6 +113,11 @@ public:
     // Finds the page's controls by name, binds the picture and shows the page.
     void InitPage();
     LightInfoRecord GetLightInfo() const { return settings_.light; }
+    // The mouse's own effect steps (light modes 2, 4 and 7) on the LED list
+    // with the page's light info.
+    void StepWave();
+    void StepRipple();
+    void StepReactive();
     // Reads the information block and the key block; false when it stopped early.
     bool ReadConfiguration();
     // Reads the active profile's settings block into the page and the profile
@@ -150,6 +163,11 @@ public:
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
+    // Wave (2), ripple (4) and reactive (7) over the picture's columns.
+    void StepOwnEffect(uint8_t mode) override;
+    // With each frame the LED spots get: the palm's mark ("mouse_logo") in the
+    // middle LED's colour while the light preview is on.
+    void PaintFrameExtras(const std::vector<LedColour>& frame) override;
     // What the shared key, macro and recoil downloads take from the mouse.
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
@@ -222,6 +240,7 @@ private:
     void OnWritten(int32_t result);
     void BindKeyPanel();
     void BindApplyControls();
+    void BindLogo();
     // The names of "macro.config" into the key assignment panel's macro list.
     void ShowMacroNames();
     void HideKeyPanel();
@@ -274,6 +293,7 @@ private:
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
     IMacroPanel* macroPanel_ = nullptr;
+    IDeviceLightSpot* logoSpot_ = nullptr;
     CControlUI* applyLayout_ = nullptr;
     CControlUI* applyText_ = nullptr;
     CProgressUI* applyProgress_ = nullptr;

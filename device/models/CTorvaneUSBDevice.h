@@ -299,6 +299,11 @@ protected:
     CControlUI* DeviceEntry() const { return deviceEntry_; }
     void ArmEntryTimer(uintptr_t timerId, uint32_t delayMs);
 
+    // What a page paints besides its LED spots from a frame PushLedFrame paints.
+    virtual void PaintFrameExtras(const std::vector<LedColour>& /*frame*/) {}
+    // An LED entry as IDeviceLightSpot::SetLight takes its colour.
+    static uint32_t SpotColour(const LedColour& led);
+
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);
 
