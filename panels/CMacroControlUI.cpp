@@ -103,16 +103,24 @@ const CMacroControlUI::ClickRoute CMacroControlUI::kClickRoutes[] = {
     {"macro_btn_export", &CMacroControlUI::OnExport},
     {"macro_btn_save", &CMacroControlUI::OnSave},
     {"macro_btn_cancel", &CMacroControlUI::OnCancel},
-    {"macro_btn_uptop", &CMacroControlUI::OnTop},
-    {"macro_btn_downbottom", &CMacroControlUI::OnBottom},
-    {"macro_btn_up", &CMacroControlUI::OnUp},
-    {"macro_btn_down", &CMacroControlUI::OnDown},
-    {"macro_btn_delete", &CMacroControlUI::OnDeleteAction},
-    {"macro_btn_deleteall", &CMacroControlUI::OnDeleteAllActions},
-    {"macro_inset_moveleftkey_btn", &CMacroControlUI::OnMoveLeft, true},
-    {"macro_inset_moverightkey_btn", &CMacroControlUI::OnMoveRight, true},
-    {"macro_inset_moveupkey_btn", &CMacroControlUI::OnMoveUp, true},
-    {"macro_inset_movedownkey_btn", &CMacroControlUI::OnMoveDown, true},
+};
+
+// Edits of the action list; each stores the macro after it.
+const CMacroControlUI::RowEditRoute CMacroControlUI::kRowEditRoutes[] = {
+    {"macro_btn_uptop", &CMacroControlUI::MoveActionToTop, false},
+    {"macro_btn_downbottom", &CMacroControlUI::MoveActionToBottom, false},
+    {"macro_btn_up", &CMacroControlUI::MoveActionUp, false},
+    {"macro_btn_down", &CMacroControlUI::MoveActionDown, false},
+    {"macro_btn_delete", &CMacroControlUI::DeleteAction, true},
+    {"macro_btn_deleteall", &CMacroControlUI::DeleteAllActions, true},
+};
+
+// The move buttons, compared to the letter; each stores the macro after its insert.
+const CMacroControlUI::MoveRoute CMacroControlUI::kMoveRoutes[] = {
+    {"macro_inset_moveleftkey_btn", CMacroControlUI::kMoveLeft},
+    {"macro_inset_moverightkey_btn", CMacroControlUI::kMoveRight},
+    {"macro_inset_moveupkey_btn", CMacroControlUI::kMoveUp},
+    {"macro_inset_movedownkey_btn", CMacroControlUI::kMoveDown},
 };
 
 CMacroControlUI::CMacroControlUI() = default;
@@ -166,8 +174,19 @@ IMacroPanel::Outcome CMacroControlUI::HandleNotify(const TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName();
     if (msg.sType == DUI_MSGTYPE_CLICK) {
         for (const ClickRoute& route : kClickRoutes) {
-            const bool match = route.exactCase ? name == route.name : Text::EqualsIgnoreCase(name, route.name);
-            if (match) return (this->*route.handler)();
+            if (Text::EqualsIgnoreCase(name, route.name)) return (this->*route.handler)();
+        }
+        for (const RowEditRoute& route : kRowEditRoutes) {
+            if (!Text::EqualsIgnoreCase(name, route.name)) continue;
+            (this->*route.edit)();
+            StoreSelectedMacro();
+            return Mine(route.saveKeysAndMacros);
+        }
+        for (const MoveRoute& route : kMoveRoutes) {
+            if (name != route.name) continue;
+            InsertMouseAction(kMouseMove, route.variant);
+            StoreSelectedMacro();
+            return outcome;
         }
     } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT && msg.pSender == nameList_) {
         SelectMacro();
@@ -598,53 +617,6 @@ IMacroPanel::Outcome CMacroControlUI::OnCancel() {
     ReloadSelectedMacro();
     return Mine();
 }
-
-IMacroPanel::Outcome CMacroControlUI::OnTop() {
-    MoveActionToTop();
-    StoreSelectedMacro();
-    return Mine();
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnBottom() {
-    MoveActionToBottom();
-    StoreSelectedMacro();
-    return Mine();
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnUp() {
-    MoveActionUp();
-    StoreSelectedMacro();
-    return Mine();
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnDown() {
-    MoveActionDown();
-    StoreSelectedMacro();
-    return Mine();
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnDeleteAction() {
-    DeleteAction();
-    StoreSelectedMacro();
-    return Mine(true);
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnDeleteAllActions() {
-    DeleteAllActions();
-    StoreSelectedMacro();
-    return Mine(true);
-}
-
-IMacroPanel::Outcome CMacroControlUI::InsertMove(int variant) {
-    InsertMouseAction(kMouseMove, variant);
-    StoreSelectedMacro();
-    return Mine();
-}
-
-IMacroPanel::Outcome CMacroControlUI::OnMoveLeft() { return InsertMove(kMoveLeft); }
-IMacroPanel::Outcome CMacroControlUI::OnMoveRight() { return InsertMove(kMoveRight); }
-IMacroPanel::Outcome CMacroControlUI::OnMoveUp() { return InsertMove(kMoveUp); }
-IMacroPanel::Outcome CMacroControlUI::OnMoveDown() { return InsertMove(kMoveDown); }
 
 void CMacroControlUI::OpenActionMenu() {
     const auto open = CMenuWnd::OpenMenus();

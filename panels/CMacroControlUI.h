@@ -135,13 +135,22 @@ public:
     void ApplyConstantDelayField();
 
 private:
-    using ClickHandler = Outcome (CMacroControlUI::*)();
     struct ClickRoute {
         std::string_view name;
-        ClickHandler handler;
-        bool exactCase = false;
+        Outcome (CMacroControlUI::*handler)();
+    };
+    struct RowEditRoute {
+        std::string_view name;
+        void (CMacroControlUI::*edit)();
+        bool saveKeysAndMacros;
+    };
+    struct MoveRoute {
+        std::string_view name;
+        int variant;
     };
     static const ClickRoute kClickRoutes[];
+    static const RowEditRoute kRowEditRoutes[];
+    static const MoveRoute kMoveRoutes[];
 
     CControlUI* FindOwn(std::string_view name) const;
     int AskUser(const char* text, bool question) const;
@@ -162,17 +171,6 @@ private:
     Outcome OnExport();
     Outcome OnSave();
     Outcome OnCancel();
-    Outcome OnTop();
-    Outcome OnBottom();
-    Outcome OnUp();
-    Outcome OnDown();
-    Outcome OnDeleteAction();
-    Outcome OnDeleteAllActions();
-    Outcome OnMoveLeft();
-    Outcome OnMoveRight();
-    Outcome OnMoveUp();
-    Outcome OnMoveDown();
-    Outcome InsertMove(int variant);
     void OpenActionMenu();
 
     MacroStore store_;
