@@ -545,9 +545,12 @@ void CMacroControlUI::ApplyConstantDelayField() {
 // ---- commands -----------------------------------------------------------------
 
 IMacroPanel::Outcome CMacroControlUI::OnAdd() {
+    if (AskUser(kAskAdd, true) != CMsgWnd::kConfirm) return Mine();
+    return Added(AddMacro());
+}
+
+IMacroPanel::Outcome CMacroControlUI::Added(const std::string& name) const {
     Outcome outcome = Mine();
-    if (AskUser(kAskAdd, true) != CMsgWnd::kConfirm) return outcome;
-    const std::string name = AddMacro();
     if (name.empty()) {
         if (limitNotice_ && store_.Count() >= kMaxMacros) Tell(kTooManyMacros);
         return outcome;
@@ -588,18 +591,9 @@ IMacroPanel::Outcome CMacroControlUI::OnDelete() {
 }
 
 IMacroPanel::Outcome CMacroControlUI::OnImport() {
-    Outcome outcome = Mine();
     std::string path;
-    if (!ChooseFile(false, path)) return outcome;
-    const std::string name = ImportMacro(path);
-    if (name.empty()) {
-        if (limitNotice_ && store_.Count() >= kMaxMacros) Tell(kTooManyMacros);
-        return outcome;
-    }
-    outcome.names = Outcome::Names::kAdded;
-    outcome.index = store_.Count() - 1;
-    outcome.name = name;
-    return outcome;
+    if (!ChooseFile(false, path)) return Mine();
+    return Added(ImportMacro(path));
 }
 
 IMacroPanel::Outcome CMacroControlUI::OnExport() {

@@ -164,6 +164,8 @@ private:
     bool ChooseFile(bool save, std::string& path) const;
     std::vector<std::string> OtherProfilePaths() const;
 
+    // A macro made or imported under the name; empty: refused, told when the limit is the cause.
+    Outcome Added(const std::string& name) const;
     Outcome OnAdd();
     Outcome OnRename();
     Outcome OnDelete();
