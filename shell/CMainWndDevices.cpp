@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "profiles/ProfileFolders.h"
@@ -181,6 +182,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
         mouse->InitPage();
         if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
+    }
+    if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
+        keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
+        keyboard->InitPage();
     }
 
     entries->Add(entry);
