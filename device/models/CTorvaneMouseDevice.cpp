@@ -148,6 +148,10 @@ void CTorvaneMouseDevice::InitPage() {
     BindMacroPanel();
     BindApplyControls();
     BindLogo();
+    // The selector names the profile the page shows from the start.
+    BindProfileSelector(userFolder_, profile_.GetDefaultProfilePath());
+    ReloadProfileSelector();
+    if (ProfileSelector() != nullptr) LoadProfile();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -235,6 +239,10 @@ void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, cons
     userFolder_ = userFolder;
     if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
     profileName_ = profileName;
+}
+
+void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
+    profileName_ = name;
 }
 
 void CTorvaneMouseDevice::SetProfilePaths() {
