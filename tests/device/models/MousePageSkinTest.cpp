@@ -633,7 +633,7 @@ TEST_F(MousePageSkinTest, MacroEditorChangesReachTheKeyPanelAndTheMouse) {
     EXPECT_EQ(responder.Texts().back(), "message_text_4");
     EXPECT_EQ(macroChoices->GetCount(), CMacroControlUI::kMaxMacros - 1);
     EXPECT_EQ(page.Keys()[4].assignment[1], 0);
-    const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+    const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page.GetProfileName() + ".Json"));
     EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x700000);
     ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
     const uint8_t key = page.ButtonKeys()[4];
