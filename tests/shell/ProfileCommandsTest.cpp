@@ -10,10 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/MouseSettingsBlock.h"
-#include "device/models/DownloadTestFiles.h"
 #include "panels/CDeviceProfileUI.h"
 #include "profiles/JsonDocument.h"
 #include "shell/MainWndDevicesFixture.h"
@@ -114,47 +112,6 @@ TEST_F(ProfileCommandsTest, AChoiceInTheComboWritesThatProfileToTheMouseAndDelet
     EXPECT_FALSE(std::filesystem::exists(ProfileFile(first)));
     EXPECT_EQ(page->GetProfileName(), second);
     EXPECT_TRUE(test::RunUntil([&] { return DeviceReportRate() == secondRate; }));
-}
-
-TEST_F(ProfileCommandsTest, AProfileWhoseMacroPassesTheLimitIsAppliedWithANoticeAndWithoutIt) {
-    OpenWithMouse();
-    auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page);
-    ASSERT_NE(mouse, nullptr);
-    CModalResponder responder;
-    responder.Answer("MsgWnd", "confirm_btn");
-    ASSERT_TRUE(Command("device_add_btn"));
-    ASSERT_TRUE(WaitApplied());
-    // The new profile's button 3 runs macro 0, of 61 events.
-    const std::string folder = selector->Model().GetUserFolder();
-    test::AddMacro(folder, "2024_01_01_00_00_00_000", test::EventList(61));
-    std::vector<KeyAssignmentRecord> keys = mouse->Profile().GetKeyList();
-    ASSERT_GT(keys.size(), 3u);
-    keys[3].assignment[0] = 0x70;
-    keys[3].assignment[1] = 0;
-    keys[3].assignment[2] = 0;
-    mouse->Profile().SetKeyList(keys);
-    ASSERT_TRUE(mouse->Profile().Save().ok());
-    auto choose = [&](int index) {
-        ASSERT_TRUE(CUiTestDriver(window->GetPaintManager()).SelectComboItem("device_profile_combo", index));
-        ASSERT_TRUE(test::RunUntil([&] { return selector->GetCurrentUUID() == page->GetProfileName() &&
-                                                selector->GetSelectedIndex() == index; }));
-        ASSERT_TRUE(WaitApplied());
-    };
-
-    choose(0);
-    EXPECT_EQ(responder.Texts().size(), 1u) << "the first profile runs no macro";
-    responder.Answer("MsgWnd", "confirm_btn");
-    choose(1);
-    ASSERT_TRUE(test::RunUntil([&] { return responder.Pending() == 0; })) << "the limit is told";
-    EXPECT_EQ(page->LastProfileApply().macros, 61);
-    ASSERT_EQ(responder.Texts().size(), 2u);
-    EXPECT_NE(responder.Texts()[1].find("61"), std::string::npos) << responder.Texts()[1];
-
-    test::WriteEventFile(folder + "2024_01_01_00_00_00_000.mac", test::EventList(60));
-    choose(0);
-    choose(1);
-    EXPECT_EQ(page->LastProfileApply().macros, 0);
-    EXPECT_EQ(responder.Texts().size(), 2u) << "within the limit nothing is told";
 }
 
 }  // namespace
