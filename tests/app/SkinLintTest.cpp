@@ -168,6 +168,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
+        {"CTorvaneUSBDeviceKeyPanel.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},  // the mouse's skin holds it too
         {"CTorvaneMouseDeviceLighting.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
