@@ -501,7 +501,7 @@ void CMainWnd::OnKeyHook(WParam start) {
 IMacroRecordingPanel* CMainWnd::CurrentMacroPanel() const {
     CTorvaneUSBDevice* page = CurrentDevice();
     if (page == nullptr) return nullptr;
-    CControlUI* control = m_pm.FindSubControlByName(page, "MacroControlItem");
+    CControlUI* control = page->MacroPanelControl();
     return control != nullptr
                    ? static_cast<IMacroRecordingPanel*>(control->GetInterface(IMacroRecordingPanel::kInterfaceName))
                    : nullptr;
@@ -571,7 +571,7 @@ void CMainWnd::SetRecordingLock(bool recording) {
     CTorvaneUSBDevice* page = recording ? CurrentDevice() : m_recordingPage;
     if (page == nullptr) page = CurrentDevice();
     if (page == nullptr) return;
-    if (CControlUI* selector = m_pm.FindSubControlByName(page, "DeviceProfileItem"); selector != nullptr) {
+    if (CControlUI* selector = page->ProfileSelectorControl(); selector != nullptr) {
         selector->SetEnabled(!recording);
     }
     if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page); mouse != nullptr && mouse->KeyPanel() != nullptr) {

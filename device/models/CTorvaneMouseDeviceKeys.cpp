@@ -57,6 +57,10 @@ void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lP
     }
 }
 
+CControlUI* CTorvaneMouseDevice::MacroPanelControl() { return FindPageControl("MacroControlItem"); }
+
+CControlUI* CTorvaneMouseDevice::ProfileSelectorControl() { return FindPageControl("DeviceProfileItem"); }
+
 void CTorvaneMouseDevice::HideKeyPanel() {
     if (keyPanel_ != nullptr) keyPanel_->ShowPanel(false);
 }
