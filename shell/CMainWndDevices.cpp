@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "profiles/ProfileFolders.h"
@@ -180,6 +181,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         // the page works on the model's default profile.
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
         mouse->InitPage();
+    }
+    if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
+        keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
+        keyboard->InitPage();
     }
 
     entries->Add(entry);

@@ -138,16 +138,7 @@ bool CTorvaneMouseDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderCall
 
 void CTorvaneMouseDevice::SetFunctionTab(int tab) {
     CTorvaneUSBDevice::SetFunctionTab(tab);
-    constexpr int kSystemTab = 4;
-    constexpr int kSystemPage = 3;
-    if (tab == kSystemTab && DeviceKind() == kKindMouseReceiver) {
-        CControlUI* control = FindPageControl("device_function_switch");
-        auto* tabs = control != nullptr ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
-        if (tabs != nullptr) tabs->SelectItem(kSystemPage);
-    }
-    const std::string_view name = ProfileNames::OptionTab(tab);
-    auto* option = name.empty() ? nullptr : dynamic_cast<COptionUI*>(FindPageControl(name));
-    if (option != nullptr && !option->IsSelected()) option->Selected(true, false);
+    ShowSystemPageAndOptionTab(tab);
 }
 
 void CTorvaneMouseDevice::InitPage() {
@@ -156,6 +147,10 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyPanel();
     BindApplyControls();
     BindLogo();
+    // The selector names the profile the page shows from the start.
+    BindProfileSelector(userFolder_, profile_.GetDefaultProfilePath());
+    ReloadProfileSelector();
+    if (ProfileSelector() != nullptr) LoadProfile();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -242,6 +237,10 @@ void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, cons
     userFolder_ = userFolder;
     if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
     profileName_ = profileName;
+}
+
+void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
+    profileName_ = name;
 }
 
 void CTorvaneMouseDevice::SetProfilePaths() {

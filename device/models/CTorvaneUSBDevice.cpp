@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "device/models/IDeviceLightSpot.h"
+#include "device/models/IProfileSelectorPanel.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "profiles/ProfileNames.h"
+#include "ui/controls/COptionUI.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/layout/CTabLayoutUI.h"
 
@@ -273,6 +276,22 @@ void CTorvaneUSBDevice::SelectTab(std::string_view name, int page) {
     if (tabs != nullptr) tabs->SelectItem(page);
 }
 
+void CTorvaneUSBDevice::BindProfileSelector(const std::string& userFolder, const std::string& defaultProfilePath) {
+    CControlUI* item = FindPageControl("DeviceProfileItem");
+    profileSelector_ =
+        item != nullptr ? static_cast<IProfileSelectorPanel*>(item->GetInterface(IProfileSelectorPanel::kInterfaceName))
+                        : nullptr;
+    if (profileSelector_ == nullptr) return;
+    profileSelector_->SetDeviceKind(DeviceKind());
+    profileSelector_->SetFolders(userFolder, defaultProfilePath);
+}
+
+void CTorvaneUSBDevice::ReloadProfileSelector() {
+    if (profileSelector_ == nullptr) return;
+    profileSelector_->LoadProfileList();
+    SetCurrentProfile(profileSelector_->GetCurrentUUID());
+}
+
 void CTorvaneUSBDevice::SetFunctionTab(int tab) {
     functionTab_ = tab;
     const bool keyboardOrMouse = kind_ == kKindKeyboardCable || kind_ == kKindMouseCable;
@@ -287,6 +306,17 @@ void CTorvaneUSBDevice::SetFunctionTab(int tab) {
     if (tab == 2 || tab == 6) keyPage = 1;
     if (tab == 7 || tab == 4) keyPage = 2;
     SelectTab(kKeyFunctionSwitch, keyPage);
+}
+
+void CTorvaneUSBDevice::ShowSystemPageAndOptionTab(int tab) {
+    constexpr int kSystemTab = 4;
+    constexpr int kSystemPage = 3;
+    if (tab == kSystemTab && (kind_ == kKindMouseReceiver || kind_ == kKindKeyboardReceiver)) {
+        SelectTab(kFunctionSwitch, kSystemPage);
+    }
+    const std::string_view name = ProfileNames::OptionTab(tab);
+    auto* option = name.empty() ? nullptr : dynamic_cast<COptionUI*>(FindPageControl(name));
+    if (option != nullptr && !option->IsSelected()) option->Selected(true, false);
 }
 
 // ---- Light info ----
