@@ -801,8 +801,12 @@ void CMainWnd::OnMenuCommand(WParam record) {
         Close(0);
     } else if (Text::EqualsIgnoreCase(name, "about_menu")) {
         OpenAboutWindow();
-    } else {
-        StartRecordingFromMenu(name);
+    } else if (StartRecordingFromMenu(name)) {
+        // A recording item of the action menu: the main window holds the hooks.
+    } else if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
+               mouse != nullptr && mouse->MacroPanel() != nullptr) {
+        // The action menu of the macro editor.
+        mouse->MacroPanel()->HandleMenuCommand(name);
     }
 }
 
