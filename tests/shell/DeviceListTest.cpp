@@ -343,11 +343,10 @@ TEST_F(DeviceListTest, ARecordingTakesTheInputLocksTheSelectorsAndEndsWithItsDev
     ASSERT_TRUE(WaitShown(kKindMouseCable, true));
     CTorvaneUSBDevice* page = window->CurrentDevice();
     ASSERT_NE(page, nullptr);
-    CControlUI* placeholder = window->GetPaintManager().FindSubControlByName(page, "MacroControlItem");
-    ASSERT_NE(placeholder, nullptr);
-    auto* holder = dynamic_cast<CContainerUI*>(placeholder->GetParent());
+    // The stand-in takes the macro panel's place (the fixture registers no editor panel).
+    auto* holder = dynamic_cast<CContainerUI*>(window->GetPaintManager().FindSubControlByName(page, "mouse_macro_page"));
     ASSERT_NE(holder, nullptr);
-    holder->Remove(placeholder);
+    holder->RemoveAll();
     auto* panel = new MacroPanelStandIn();
     holder->Add(panel);
     auto click = [&](const char* name) {
