@@ -6,9 +6,12 @@
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "device/models/IKeyAssignmentPanel.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
+#include "panels/IMacroRecordingPanel.h"
 #include "macros/CDeviceHook.h"
+#include "macros/MacroRecorder.h"
 #include "macros/MacroTables.h"
 #include "platform/AppMessages.h"
 #include "platform/Clock.h"
@@ -292,6 +295,12 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         HideToTray();
     } else if (Text::EqualsIgnoreCase(name, "nodevice_ok_btn") || Text::EqualsIgnoreCase(name, "errordevice_ok_btn")) {
         ShowWindow(false, true);
+    } else if (Text::EqualsIgnoreCase(name, "macro_btn_starredio")) {
+        IMacroRecordingPanel* panel = CurrentMacroPanel();
+        const bool constant = panel != nullptr && panel->IsConstantDelaySelected();
+        StartRecording(CDeviceHook::kModeAppend, constant ? MacroRecorder::kConstantDelay : MacroRecorder::kRecordTime);
+    } else if (Text::EqualsIgnoreCase(name, "macro_btn_stopredio")) {
+        StopRecording();
     } else if (Text::EqualsIgnoreCase(name, "minbtn")) {
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (Text::EqualsIgnoreCase(name, "maxbtn")) {
@@ -388,6 +397,7 @@ LResult CMainWnd::HandleCustomMessage(uint32_t uMsg, WParam wParam, LParam lPara
 bool CMainWnd::HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
     if (IsOneOf(uMsg, kHookMessageTexts)) {
         // The current page's key assignment and macro recording take them.
+        if (m_recordingPanel != nullptr && m_recordingPanel->TakeHookMessage(uMsg, wParam, lParam)) return true;
         if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->TakeHookMessage(uMsg, wParam, lParam);
         return true;
     }
@@ -486,6 +496,87 @@ void CMainWnd::OnKeyHook(WParam start) {
     } else if (m_hook->IsInstalled() && m_hook->Mode() == CDeviceHook::kModeSingleKey) {
         // Only the key capture ends here; a recording keeps its hooks.
         m_hook->RemoveInputHooks();
+    }
+}
+
+IMacroRecordingPanel* CMainWnd::CurrentMacroPanel() const {
+    CTorvaneUSBDevice* page = CurrentDevice();
+    if (page == nullptr) return nullptr;
+    CControlUI* control = page->MacroPanelControl();
+    return control != nullptr
+                   ? static_cast<IMacroRecordingPanel*>(control->GetInterface(IMacroRecordingPanel::kInterfaceName))
+                   : nullptr;
+}
+
+void CMainWnd::StartRecording(int hookMode, int recordMode) {
+    if (!m_hook || m_recordingPanel != nullptr) return;
+    IMacroRecordingPanel* panel = CurrentMacroPanel();
+    if (panel == nullptr) return;
+    panel->SetRecordMode(recordMode, m_hook->SystemWide());
+    // A keyboard another program holds leaves the panel locked all the
+    // same; the stop button undoes it.
+    if (m_hook->InstallInputHooks(hookMode, m_hWnd, true, true) == 0) {
+        DebugOutput::Write("录制: 键盘钩子安装失败");
+    }
+    m_recordingPanel = panel;
+    m_recordingPage = CurrentDevice();
+    SetRecordingLock(true);
+}
+
+void CMainWnd::StopRecording(bool writeDevice) {
+    if (m_recordingPanel == nullptr) return;
+    IMacroRecordingPanel* panel = m_recordingPanel;
+    CTorvaneUSBDevice* page = m_recordingPage;
+    m_recordingPanel = nullptr;
+    m_recordingPage = nullptr;
+    panel->EndRecording();
+    if (m_hook) m_hook->RemoveInputHooks();
+    SetRecordingLock(false);
+    panel->StoreSelectedMacro();
+    if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page); writeDevice && mouse != nullptr) {
+        mouse->SaveKeysAndMacros();
+    }
+}
+
+bool CMainWnd::StartRecordingFromMenu(const std::string& item) {
+    struct MenuRecording {
+        const char* item;
+        int hookMode;
+        int recordMode;  // 0: 2 with the constant delay selected, else 1
+    };
+    static constexpr MenuRecording kItems[] = {
+        {"redio_previous_record_time", CDeviceHook::kModeBefore, 0},
+        {"redio_previous_constant_time", CDeviceHook::kModeBefore, MacroRecorder::kConstantDelay},
+        {"redio_previous_ignore_time", CDeviceHook::kModeBefore, MacroRecorder::kNoDelay},
+        {"redio_later_record_time", CDeviceHook::kModeAfter, 0},
+        {"redio_later_constant_time", CDeviceHook::kModeAfter, MacroRecorder::kConstantDelay},
+        {"redio_later_ignore_time", CDeviceHook::kModeAfter, MacroRecorder::kNoDelay},
+        {"macro_action_edit", CDeviceHook::kModeReplace, MacroRecorder::kNoDelay},
+    };
+    for (const MenuRecording& entry : kItems) {
+        if (!Text::EqualsIgnoreCase(item, entry.item)) continue;
+        int recordMode = entry.recordMode;
+        if (recordMode == 0) {
+            IMacroRecordingPanel* panel = CurrentMacroPanel();
+            recordMode = panel != nullptr && panel->IsConstantDelaySelected() ? MacroRecorder::kConstantDelay
+                                                                              : MacroRecorder::kRecordTime;
+        }
+        StartRecording(entry.hookMode, recordMode);
+        return true;
+    }
+    return false;
+}
+
+void CMainWnd::SetRecordingLock(bool recording) {
+    if (CControlUI* list = m_pm.FindControl("device_select_layout"); list != nullptr) list->SetEnabled(!recording);
+    CTorvaneUSBDevice* page = recording ? CurrentDevice() : m_recordingPage;
+    if (page == nullptr) page = CurrentDevice();
+    if (page == nullptr) return;
+    if (CControlUI* selector = page->ProfileSelectorControl(); selector != nullptr) {
+        selector->SetEnabled(!recording);
+    }
+    if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page); mouse != nullptr && mouse->KeyPanel() != nullptr) {
+        mouse->KeyPanel()->EnableEditButtons(recording);
     }
 }
 
@@ -710,6 +801,8 @@ void CMainWnd::OnMenuCommand(WParam record) {
         Close(0);
     } else if (Text::EqualsIgnoreCase(name, "about_menu")) {
         OpenAboutWindow();
+    } else if (StartRecordingFromMenu(name)) {
+        // A recording item of the action menu: the main window holds the hooks.
     } else if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
                mouse != nullptr && mouse->MacroPanel() != nullptr) {
         // The action menu of the macro editor.

@@ -31,6 +31,7 @@ namespace p905 {
 
 class CControlUI;
 class CDeviceHook;
+class IMacroRecordingPanel;
 class IInputBackend;
 class WindowInputBackend;
 class CDeviceOptionUI;
@@ -108,6 +109,15 @@ public:
     void SetInputBackend(IInputBackend* backend) { m_inputBackend = backend; }
     // The hook holder (after initialisation).
     CDeviceHook* InputHook() { return m_hook.get(); }
+    // Starts a macro recording in the current page's macro panel: its record
+    // mode, the hooks with their mode, the device and profile selectors
+    // disabled and the key panel locked. Nothing without a current page
+    // with a macro panel.
+    void StartRecording(int hookMode, int recordMode);
+    // Ends it: panel unlocked, hooks removed, selectors enabled, the macro
+    // stored and, with `writeDevice`, keys and macros written to the device.
+    void StopRecording(bool writeDevice = true);
+    bool IsRecording() const { return m_recordingPanel != nullptr; }
     LResult HandleMessage(uint32_t uMsg, WParam wParam, LParam lParam) override;
 
     // The file dialog every import and export of the window asks through.
@@ -210,6 +220,12 @@ private:
     // Without an X server the hook sees the window's own input, passed in
     // here; true when the message is held back from the controls.
     bool FeedOwnWindowInput(uint32_t uMsg, LParam lParam);
+    IMacroRecordingPanel* CurrentMacroPanel() const;
+    // The menu items that start a recording; false for other items.
+    bool StartRecordingFromMenu(const std::string& item);
+    // Disables (recording) or enables the device list and the page's profile
+    // selector and locks or frees the key panel's edit buttons.
+    void SetRecordingLock(bool recording);
     void SetActive(bool active);
     void OnGameEvent(WParam variant, LParam lParam);
     void RestoreGameLighting();
@@ -302,6 +318,8 @@ private:
     std::unique_ptr<IInputBackend> m_ownInputBackend;
     WindowInputBackend* m_windowInput = nullptr;  // the backend when it is the window's own
     std::unique_ptr<CDeviceHook> m_hook;
+    IMacroRecordingPanel* m_recordingPanel = nullptr;  // while a recording runs
+    CTorvaneUSBDevice* m_recordingPage = nullptr;
     WindowHandle m_settingsWindow = 0;
     WindowHandle m_aboutWindow = 0;
     WindowHandle m_skinFrame = 0;  // the open background picker (it has no parent)

@@ -438,6 +438,10 @@ void CMainWnd::EntryDisconnected(int index) {
     CDeviceOptionUI* next = nullptr;
     if (entry->IsShown() && entry->IsSelected()) {
         ClosePopups();
+        // The input hooks end with the device: key capture and recording stop,
+        // the recorded rows are stored.
+        SendMessage(UWM_KEY_HOOK, 0, 0);
+        if (IsRecording() && m_recordingPage == entry->Page()) StopRecording(false);
         for (CDeviceOptionUI* other : DeviceEntries()) {
             if (other != entry && other->IsShown()) {
                 next = other;

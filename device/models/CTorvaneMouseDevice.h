@@ -137,6 +137,8 @@ public:
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IMacroPanel* MacroPanel() const { return macroPanel_; }
     void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
+    CControlUI* MacroPanelControl() override;
+    CControlUI* ProfileSelectorControl() override;
 
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.

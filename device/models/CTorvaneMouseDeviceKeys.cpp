@@ -38,6 +38,10 @@ void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lP
     }
 }
 
+CControlUI* CTorvaneMouseDevice::MacroPanelControl() { return FindPageControl("MacroControlItem"); }
+
+CControlUI* CTorvaneMouseDevice::ProfileSelectorControl() { return FindPageControl("DeviceProfileItem"); }
+
 void CTorvaneMouseDevice::OnClick(TNotifyUI& msg) {
     if (msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());

@@ -194,6 +194,10 @@ public:
     // An input-hook message the main window passes on (key capture for the
     // key panel, macro recording); pages without those panels ignore it.
     virtual void TakeHookMessage(uint32_t /*msg*/, WParam /*wParam*/, LParam /*lParam*/) {}
+    // The page's macro editor panel and profile selector, which a recording
+    // locks; null on pages without them.
+    virtual CControlUI* MacroPanelControl() { return nullptr; }
+    virtual CControlUI* ProfileSelectorControl() { return nullptr; }
     void BindIdentity(const SupportedDeviceRow& row);
     // Stores the flag; on a keyboard by cable, switching it on hands the
     // lighting to the host (HostLightControl).
