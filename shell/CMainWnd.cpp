@@ -7,6 +7,7 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
+#include "panels/LightRequests.h"
 #include "platform/AppMessages.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -265,9 +266,12 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         // A new selection within the delay starts the wait again.
         SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
     }
-    // The current page handles its own controls.
+    // The current page handles its own controls; the lighting panel's go
+    // through the main window into the page's light info.
     if (msg.sType != DUI_MSGTYPE_WINDOWINIT && msg.sType != DUI_MSGTYPE_TIMER) {
-        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->NotifyPump(msg);
+        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr && !LightRequests::Route(msg, page)) {
+            page->NotifyPump(msg);
+        }
     }
     if (msg.sType == "click_wpremove" || msg.sType == "click_wpedit") return;
     WindowImplBase::Notify(msg);

@@ -31,6 +31,7 @@
 namespace p905 {
 
 class IDeviceLightSpot;
+class ILightPanel;
 class CTabLayoutUI;
 
 class CTorvaneUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, private IMessageTarget {
@@ -171,6 +172,8 @@ public:
     const std::vector<uint8_t>& LedMap() const { return ledMap_; }
     CControlUI* KeyButton(int number) const;
     CControlUI* LedButton(int number) const;
+    // The lighting panel ("LightControlItem") once the page has bound it, or null.
+    ILightPanel* LightPanel() const { return lightPanel_; }
     int SelectedKey() const { return selectedKey_; }
     bool IsHostLightControl() const { return hostLightControl_; }
     void SetModelFolder(const std::string& name) { modelFolder_ = name; }
@@ -233,6 +236,8 @@ protected:
 
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);
+    // Finds the lighting panel and gives it the page's device kind.
+    void BindLightPanel();
 
 private:
     struct EventInterface {
@@ -273,6 +278,7 @@ private:
     uint64_t pushedFrame_ = ~uint64_t{0};
     std::vector<uint8_t> ledMap_;
     AudioLightRecord audioLight_;
+    ILightPanel* lightPanel_ = nullptr;
 
     struct LedSpot {
         CControlUI* control = nullptr;

@@ -9,8 +9,11 @@
 #include <memory>
 
 #include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "device/models/MouseSettingsBlock.h"
 #include "panels/CDeviceOptionUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
 #include "shell/CMainWnd.h"
@@ -35,6 +38,10 @@ using sim::Connection;
 using sim::DevicePresets;
 using sim::VirtualDevice;
 
+// As the program's start registers them for every skin.
+constexpr const ControlClass* kProgramClasses[] = {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass,
+                                                   &CLightControlUI::kControlClass};
+
 class DeviceListTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,8 +53,7 @@ protected:
         RegisterInstanceMessage();
         RegisterApplicationMessages();
         VirtualHidBus::Enable(true);
-        // As the program's start registers them for every skin.
-        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
+        for (const ControlClass* entry : kProgramClasses) {
             CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
         }
     }
@@ -58,7 +64,7 @@ protected:
         if (IsQuitPending()) RunMessageLoop();
         devices.clear();
         VirtualHidBus::Enable(false);
-        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
+        for (const ControlClass* entry : kProgramClasses) {
             CControlFactory::GetInstance().Unregister(entry->className);
         }
         CResourceManager::GetInstance().Release();
@@ -228,6 +234,60 @@ TEST_F(DeviceListTest, UnpluggingOneOfTwoSynchronisedEntriesLeavesNoneSynchronis
     EXPECT_FALSE(mouseEntry->IsSynchronised());
     EXPECT_FALSE(keyboardEntry->IsSynchronised());
     EXPECT_EQ(mouseEntry->CurrentImage(), "common/device_ico/ms_device_selected.png");
+}
+
+TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndItsButtonChangesNothingYet) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& keyboard = Add(DevicePresets::Keyboard());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(test::RunUntil([&] { return window->DevicesSettled(); }));
+    auto* page = dynamic_cast<CTorvaneMouseDevice*>(Entry(kKindMouseCable)->Page());
+    ASSERT_NE(page, nullptr);
+    page->SetFunctionTab(1);
+    CUiTestDriver driver(window->GetPaintManager());
+    driver.Pump();
+    auto chooseMode = [&](int mode) {
+        ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", mode));
+        ASSERT_TRUE(page->Writer().WaitIdle(10000));
+        ASSERT_EQ(mouse.Firmware().Read(sim::MemoryRegion::Settings, MouseSettingsBlock::kLightMode, 1)[0], mode);
+    };
+    // One device: hidden in every mode.
+    for (int mode : {0, 1, 7, 10}) {
+        chooseMode(mode);
+        EXPECT_FALSE(Visible("deng_same_mode")) << mode;
+    }
+    // A second device: shown at once for mode 7.
+    chooseMode(7);
+    ASSERT_TRUE(keyboard.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, true));
+    EXPECT_EQ(window->CurrentDevice(), page);
+    EXPECT_TRUE(Visible("deng_same_mode"));
+
+    // Pressing it changes nothing: no settings write, the same memory and light info.
+    auto settingsWrites = [&] {
+        const std::vector<sim::Packet> requests = mouse.Firmware().Requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const sim::Packet& p) { return p.code == sim::kCmdWriteSettings; });
+    };
+    const auto writes = settingsWrites();
+    const std::vector<uint8_t> memory = mouse.Firmware().Read(sim::MemoryRegion::Settings, 0, MouseSettingsBlock::kSize);
+    ASSERT_TRUE(driver.Click("deng_same_mode"));
+    driver.Pump();
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    EXPECT_EQ(settingsWrites(), writes);
+    EXPECT_EQ(mouse.Firmware().Read(sim::MemoryRegion::Settings, 0, MouseSettingsBlock::kSize), memory);
+    EXPECT_EQ(page->LightInfo().selectItem, 7);
+
+    // A mode without the common lighting hides it; the keyboard gone hides it too.
+    chooseMode(8);
+    EXPECT_FALSE(Visible("deng_same_mode"));
+    chooseMode(7);
+    EXPECT_TRUE(Visible("deng_same_mode"));
+    keyboard.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, false));
+    EXPECT_FALSE(Visible("deng_same_mode"));
 }
 
 TEST_F(DeviceListTest, TheBatteryShowsTheDevicesStatusReadThroughItsEventInterface) {
