@@ -108,13 +108,7 @@ CTorvaneMouseDevice::CTorvaneMouseDevice()
                   std::copy_n(block.bytes.begin(), std::min(block.bytes.size(), bytes.size()), bytes.begin());
                   return WriteSettingsBlock(bytes, static_cast<int>(block.offset / MouseSettingsBlock::kStride));
               },
-              [this](int32_t result, uint64_t) { OnWritten(result); }),
-      keyWriter_([this](const SettingsWriter::Block& block) {
-                     return WriteKeyBlockNow(block.bytes, static_cast<int>(block.offset));
-                 },
-                 [](int32_t result, uint64_t) {
-                     if (result != 1) DebugOutput::Write("mouse key block write failed\n");
-                 }) {
+              [this](int32_t result, uint64_t) { OnWritten(result); }) {
     SetDeviceKind(kKindMouseCable);
     SetModelFolder(kModelFolder);
     SetLedCount(kLedCount);
@@ -128,7 +122,6 @@ CTorvaneMouseDevice::CTorvaneMouseDevice()
 
 CTorvaneMouseDevice::~CTorvaneMouseDevice() {
     writer_.Stop();
-    keyWriter_.Stop();
     StopThreads();
 }
 
@@ -469,6 +462,11 @@ int32_t CTorvaneMouseDevice::ApplySettings(int slot, int activeProfile) {
     writer_.Submit(std::vector<uint8_t>(block.begin(), block.end()),
                    static_cast<uint32_t>(slot) * MouseSettingsBlock::kStride);
     return 1;
+}
+
+std::function<int32_t()> CTorvaneMouseDevice::PrepareSettingsWrite() {
+    const MouseSettingsBlock::Bytes block = MouseSettingsBlock::Build(settings_, 0);
+    return [this, block] { return WriteSettingsBlock(block, 0); };
 }
 
 int32_t CTorvaneMouseDevice::WriteSettingsBlock(const MouseSettingsBlock::Bytes& block, int slot) {

@@ -133,15 +133,10 @@ public:
     // ---- Buttons (CTorvaneMouseDeviceKeys.cpp). ----
     // Shows button `key`'s record in the key assignment panel.
     void SetSelectedKey(int key) override;
-    // Builds the key block from the key list and queues it for the key
-    // writer: 1 when queued, 0 when the page is not connected.
-    int32_t WriteKeys(std::span<const KeyAssignmentRecord> keys, int bank) override;
-    int32_t WriteCurrentKeys(int bank) override { return WriteKeys(keys_, bank); }
-    // "Save keys and macros": the key list into the profile file, the keys to the device.
+    // "Save keys and macros": the macros, then (unless a macro limit is passed)
+    // the key list into the profile file and the keys to the device.
     void SaveKeysAndMacros();
-    // The key block write sequence itself (worker thread): 1 written, 0 otherwise.
-    int32_t WriteKeyBlockNow(const std::vector<uint8_t>& block, int bank);
-    SettingsWriter& KeyWriter() { return keyWriter_; }
+    void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
 
@@ -167,6 +162,13 @@ public:
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
+    // What the shared key, macro and recoil downloads take from the mouse.
+    std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
+    std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
+    void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
+    std::string DataFolder() const override { return userFolder_; }
+    SettingsWriter* DownloadWorker() override { return &writer_; }
+    std::function<int32_t()> PrepareSettingsWrite() override;
 
 private:
     class UiMessages;
@@ -228,6 +230,8 @@ private:
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
     void BindKeyPanel();
+    // The names of "macro.config" into the key assignment panel's macro list.
+    void ShowMacroNames();
     void HideKeyPanel();
     // Hands a notification to the key assignment panel; true when it was the panel's.
     bool OfferToKeyPanel(TNotifyUI& msg);
@@ -273,7 +277,6 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
-    SettingsWriter keyWriter_;  // key blocks; the offset field carries the bank
 };
 
 }  // namespace p905

@@ -74,8 +74,23 @@ void CTorvaneUSBDevice::UpdatePictureShown() {
     if (pictureShown_.exchange(shown) != shown) WakeLightThread();
 }
 
-LResult CTorvaneUSBDevice::HandleMessage(uint32_t msg, WParam, LParam) {
-    if (msg == kRefreshPanelsMessage) RefreshPanels();
+LResult CTorvaneUSBDevice::HandleMessage(uint32_t msg, WParam wParam, LParam lParam) {
+    switch (msg) {
+        case kRefreshPanelsMessage:
+            RefreshPanels();
+            break;
+        case kDownloadDoneMessage:
+            TakeDownloadResult(static_cast<Download>(wParam), static_cast<int32_t>(lParam));
+            break;
+        case kApplyProgressMessage:
+            ShowApplyProgress(static_cast<int>(wParam), kProfileApplySteps);
+            break;
+        case kApplyDoneMessage:
+            TakeProfileApplied();
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
@@ -219,18 +234,6 @@ std::vector<LedColour> CTorvaneUSBDevice::LedColours() const {
 }
 
 // ---- Writes the derived pages supply ----
-
-int32_t CTorvaneUSBDevice::WriteKeys(std::span<const KeyAssignmentRecord>, int) {
-    return 0;
-}
-
-int32_t CTorvaneUSBDevice::WriteCurrentKeys(int) {
-    return 0;
-}
-
-int32_t CTorvaneUSBDevice::WriteMacros(std::span<const int>) {
-    return 0;
-}
 
 int32_t CTorvaneUSBDevice::ApplySettings(int, int) {
     return 0;

@@ -11,12 +11,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "device/hid/CHidDevice.h"
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/DeviceDownload.h"
 #include "device/models/LightEffectEngine.h"
 #include "device/protocol/CDeviceChannel.h"
 #include "device/protocol/DeviceInfoBlock.h"
@@ -33,6 +36,7 @@ namespace p905 {
 class IDeviceLightSpot;
 class ILightPanel;
 class CTabLayoutUI;
+class SettingsWriter;
 
 class CTorvaneUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, private IMessageTarget {
 public:
@@ -101,12 +105,24 @@ public:
     virtual bool CheckLink() { return true; }
     virtual void LoadProfile() {}
     virtual void RefreshPanels() {}
-    virtual void ReloadMacrosInKeys() {}
+    // Every key that runs a macro no longer in "macro.config" gets its default
+    // back; the key list is stored when one changed. Nothing is sent.
+    virtual void ReloadMacrosInKeys();
     virtual void LoadDefaultProfile() {}
-    // The macro indices the key list uses, in order of first use.
-    virtual std::vector<int> GetUsedMacros() { return {}; }
+    // The macro indices the key list uses, in order of first use: slot s of
+    // the device runs macro GetUsedMacros()[s].
+    virtual std::vector<int> GetUsedMacros();
+    // Builds the key block (macro keys carry their slots) and queues it on
+    // the page's download worker: 1 when queued, 0 when the page is not
+    // connected, has no worker or the bank is not 0. The write's own result
+    // comes back later (LastDownloadResult(Download::kKeys)).
     virtual int32_t WriteKeys(std::span<const KeyAssignmentRecord> keys, int bank);
     virtual int32_t WriteCurrentKeys(int bank);
+    // Checks the macros against the limits before any traffic and queues the
+    // image: 0 queued or nothing to send; a positive count when a macro holds
+    // too many events or the image passes the device's capacity; -1 when the
+    // page is not connected. The device's answer comes back later (0, -1, or
+    // a count when the capacity it reports is smaller).
     virtual int32_t WriteMacros(std::span<const int> usedMacros);
     virtual int32_t ApplySettings(int offset, int length);
     virtual void LoadConfigFiles() {}
@@ -129,6 +145,31 @@ public:
     virtual void SetSelectedKey(int key) { selectedKey_ = key; }
     virtual void SetAudioSpectrum(std::span<const int32_t> /*levels*/) {}
     virtual void SetAudioValues(std::span<const int32_t> /*values*/) {}
+
+    // ---- Keys, macros, recoil patterns, whole profile (CTorvaneUSBDeviceDownloads.cpp). ----
+    enum class Download : uint8_t { kKeys, kMacros, kRecoil };
+    struct ProfileApplyReport {
+        int32_t settings = 0;  // 1 written
+        int32_t macros = 0;    // as WriteMacros
+        int32_t keys = 0;      // 1 written
+    };
+    static constexpr int kProfileApplySteps = 3;
+    // Downloads the four recoil patterns of the user folder (queued).
+    void WriteRecoilPatterns();
+    // Re-applies the current profile: profile selector, LoadProfile,
+    // RefreshPanels, then on the download worker the settings block, the
+    // macros and the key block (written whatever the macros gave). Progress
+    // and the one result come back on the UI thread.
+    void ApplyWholeProfile();
+    bool IsApplyingProfile() const { return appliesStarted_ != appliesDone_; }
+    // The last device answer of each download (UI thread).
+    int32_t LastDownloadResult(Download kind) const { return lastDownloads_[static_cast<size_t>(kind)]; }
+    const ProfileApplyReport& LastProfileApply() const { return lastApply_; }
+    // Told on the UI thread: each download's device answer; each whole-profile result.
+    void SetDownloadListener(std::function<void(Download, int32_t)> listener) { downloadListener_ = std::move(listener); }
+    void SetProfileApplyListener(std::function<void(const ProfileApplyReport&)> listener) {
+        applyListener_ = std::move(listener);
+    }
 
     // ---- Main-window operations. ----
     void BindIdentity(const SupportedDeviceRow& row);
@@ -214,6 +255,30 @@ protected:
     // Wakes the light thread to look at its schedule again.
     void WakeLightThread() { lightWake_.Set(); }
 
+    // What a page with keys and macros gives the shared downloads. The base
+    // has none: its downloads do nothing.
+    virtual std::vector<KeyAssignmentRecord> PageKeyList() const { return {}; }
+    // The device key of each position of the key list; a value not below
+    // the key count means none.
+    virtual std::vector<uint8_t> PageKeyPositions() const { return {}; }
+    // A changed key list into the page and the profile (stored), panels refreshed.
+    virtual void TakeKeyList(const std::vector<KeyAssignmentRecord>& /*keys*/) {}
+    // The user folder of the macros and patterns ('/' at the end); empty: none.
+    virtual std::string DataFolder() const { return {}; }
+    // The worker the page talks to its device on; null: no downloads.
+    virtual SettingsWriter* DownloadWorker() { return nullptr; }
+    virtual DeviceDownload::Rules DownloadRules() const { return {}; }
+    virtual void ReloadProfileSelector() {}
+    // The whole-profile apply's settings write, run on the download worker
+    // (1 written); empty: the apply calls ApplySettings(0, 0) itself.
+    virtual std::function<int32_t()> PrepareSettingsWrite() { return {}; }
+    virtual void ShowApplyProgress(int /*done*/, int /*steps*/) {}
+    virtual void OnProfileApplied(const ProfileApplyReport& /*report*/) {}
+    // A download's result as it comes back: kept, and told to the listener (UI thread).
+    void TakeDownloadResult(Download kind, int32_t result);
+    // The key block of a key list from the block last read (empty: no keys).
+    std::vector<uint8_t> PlanKeyBlock(std::span<const KeyAssignmentRecord> keys);
+
     // The main-window messages.
     void NotifySettingsReread();
     void NotifyStatusPolled(WParam firstParameter = 0);
@@ -249,6 +314,12 @@ private:
     };
 
     static constexpr uint32_t kRefreshPanelsMessage = WM_USER + 1;
+    static constexpr uint32_t kDownloadDoneMessage = WM_USER + 2;   // kind, result
+    static constexpr uint32_t kApplyProgressMessage = WM_USER + 3;  // steps done
+    static constexpr uint32_t kApplyDoneMessage = WM_USER + 4;
+
+    void PostDownloadResult(Download kind, int32_t result);
+    void TakeProfileApplied();
 
     LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
     EventInterface& EventInterfaceOf(int kind);
@@ -300,6 +371,15 @@ private:
     std::atomic<CControlUI*> deviceEntry_{nullptr};
     std::atomic<int> activeProfile_{0};
     std::atomic<int> activeDpiStage_{0};
+
+    std::array<int32_t, 3> lastDownloads_{};
+    std::function<void(Download, int32_t)> downloadListener_;
+    std::function<void(const ProfileApplyReport&)> applyListener_;
+    std::mutex applyMutex_;
+    std::vector<ProfileApplyReport> appliedReports_;  // under applyMutex_, waiting for the UI thread
+    ProfileApplyReport lastApply_;
+    uint64_t appliesStarted_ = 0;
+    uint64_t appliesDone_ = 0;
 
     WindowHandle ownWindow_ = 0;  // carries work from the device threads to the UI thread
     p905::Event lightWake_{false};

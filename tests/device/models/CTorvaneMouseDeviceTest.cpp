@@ -11,7 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "DownloadTestFiles.h"
 #include "OpenCommandInterface.h"
+#include "device/models/MacroDownload.h"
 #include "device/hid/VirtualHidBus.h"
 #include "profiles/JsonDocument.h"
 #include "sim/DevicePresets.h"
@@ -88,6 +90,25 @@ protected:
             if (m == msg) params.push_back(static_cast<uint32_t>(w));
         }
         return params;
+    }
+    // Every download queued so far, sent and its answer taken.
+    void WaitDownloads() {
+        ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
+        PumpPendingMessages();
+    }
+    std::string Folder() const { return folder_.Path() + "/"; }
+    // Sets assignments of the profile's key list (button, type, first byte) and loads it into the page.
+    void AssignKeys(std::initializer_list<std::array<uint8_t, 3>> assignments) {
+        page_->LoadProfile();
+        std::vector<KeyAssignmentRecord> keys = page_->Profile().GetKeyList();
+        for (const auto& [button, type, first] : assignments) {
+            keys.at(button).assignment[0] = type;
+            keys.at(button).assignment[1] = first;
+            keys.at(button).assignment[2] = 0;
+        }
+        page_->Profile().SetKeyList(keys);
+        ASSERT_TRUE(page_->Profile().Save().ok());
+        page_->LoadProfile();
     }
     std::string ProfileText() {
         std::ifstream in(folder_.File("profile1.Json"), std::ios::binary);
@@ -356,6 +377,141 @@ TEST_F(MousePageTest, ProfileWithWrongTypesLoadsAsDefaults) {
     WaitWritten();
     EXPECT_EQ(page_->LastWriteResult(), 1);
     EXPECT_EQ(mouse.Firmware().CommandCount(6), 2u);
+}
+
+}  // namespace
+}  // namespace p905
+
+namespace p905 {
+namespace {
+
+std::vector<uint8_t> ImageOf(const std::vector<size_t>& eventCounts) {
+    std::vector<DownloadImage::Entry> entries;
+    for (const size_t count : eventCounts) {
+        DownloadImage::Entry entry;
+        for (size_t i = 0; i < count; ++i) {
+            MacroEvent event;
+            event.down = i % 2 == 0;
+            event.type = 1;
+            event.button = 4;
+            event.delay = 300;
+            entry.push_back(event);
+        }
+        entries.push_back(entry);
+    }
+    return DownloadImage::Build(entries);
+}
+
+TEST_F(MousePageTest, ButtonsWithMacrosCarrySlotsAndTheMacrosFollowInSlotOrder) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    // Key 1 lost button 1's code: button 1 has no key (170) and key 1 keeps its bytes.
+    const uint8_t foreign[] = {0x20, 0x05, 0x00};
+    ASSERT_TRUE(mouse.Firmware().Write(MemoryRegion::KeyBlock, 3, foreign));
+    ASSERT_TRUE(page_->ReadConfiguration());
+    ASSERT_EQ(page_->ButtonKeys()[1], CTorvaneMouseDevice::kNoKey);
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(3));
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_001", test::EventList(0));
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_002", test::EventList(2));
+    AssignKeys({{{1, 0x70, 0}}, {{2, 0x70, 2}}, {{3, 0x71, 2}}, {{4, 0x70, 0}}, {{5, 0x70, 7}}});
+
+    const std::vector<int> used = page_->GetUsedMacros();
+    EXPECT_THAT(used, ElementsAre(2, 0)) << "button 1 has no key, macro 7 does not exist";
+    std::vector<uint8_t> expectedKeys = mouse.Firmware().Read(MemoryRegion::KeyBlock, 0, 33);
+    const uint8_t written[][3] = {{0x70, 0, 0}, {0x71, 0, 0}, {0x70, 1, 0}, {0x13, 0x01, 0x00}};
+    for (size_t i = 0; i < 4; ++i) std::copy_n(written[i], 3, expectedKeys.begin() + 3 * (2 + i));
+
+    mouse.Firmware().ClearTraffic();
+    ASSERT_EQ(page_->WriteMacros(used), 0);
+    ASSERT_EQ(page_->WriteCurrentKeys(0), 1);
+    WaitDownloads();
+    const size_t imageSize = 16 + 2 * 6 + 5 * 4;  // slot 0: macro 2 (2 events), slot 1: macro 0 (3)
+    EXPECT_THAT(mouse.Firmware().Requests(),
+                ElementsAre(Packet{3, 34, 0}, Packet{1, 0, 0}, Packet{21, imageSize, 0}, Packet{2, 0, 0},  // macros
+                            Packet{3, 34, 0}, Packet{1, 0, 0}, Packet{9, 33, 0}, Packet{2, 0, 0}));        // keys
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Macro, 0, imageSize), ImageOf({2, 3}));
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::KeyBlock, 0, 33), expectedKeys);
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kMacros), 0);
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kKeys), 1);
+}
+
+TEST_F(MousePageTest, MacroLimitsAreRefusedBeforeAnyTraffic) {
+    struct Case {
+        uint8_t capacity;  // units of 128 bytes
+        size_t events;
+        int32_t result;
+    } const cases[] = {
+        {16, 60, 0}, {16, 61, 61},  // the event limit
+        {2, 58, 0}, {2, 59, 1},     // 254 bytes fit 256; 258 do not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.events << " events, capacity " << int(c.capacity));
+        TearDown();
+        SetUp();
+        sim::DeviceDescription description = sim::DevicePresets::Mouse();
+        description.macroCapacity = c.capacity;
+        sim::VirtualDevice& mouse = Plug(Connection::Cable, description);
+        ASSERT_TRUE(page_->ReadConfiguration());
+        test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(c.events));
+        AssignKeys({{{3, 0x70, 0}}});
+        mouse.Firmware().ClearTraffic();
+
+        EXPECT_EQ(page_->WriteMacros(page_->GetUsedMacros()), c.result);
+        WaitDownloads();
+        if (c.result != 0) {
+            EXPECT_TRUE(mouse.Firmware().Traffic().empty());
+            continue;
+        }
+        const std::vector<uint8_t> image = ImageOf({c.events});
+        EXPECT_EQ(mouse.Firmware().CommandCount(21), (image.size() + 55) / 56);
+        EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Macro, 0, image.size()), image);
+    }
+}
+
+TEST_F(MousePageTest, ReceiverWithoutLinkWritesNoKeysAndNoMacros) {
+    sim::VirtualDevice& mouse = Plug(Connection::Receiver);
+    ASSERT_TRUE(page_->ReadConfiguration());
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(4));
+    AssignKeys({{{3, 0x70, 0}}});
+    mouse.SetLinked(false);
+    mouse.Firmware().ClearTraffic();
+
+    EXPECT_EQ(page_->WriteMacros(page_->GetUsedMacros()), 0) << "queued";
+    EXPECT_EQ(page_->WriteCurrentKeys(0), 1) << "queued";
+    WaitDownloads();
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kMacros), -1);
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kKeys), 0);
+    for (const sim::TrafficEntry& entry : mouse.Firmware().Traffic()) {
+        EXPECT_EQ(entry.request.Code(), kQueryLink) << "only link queries while the mouse is away";
+    }
+    // Linked again, the same writes go through, each step after its link query.
+    mouse.SetLinked(true);
+    mouse.Firmware().ClearTraffic();
+    EXPECT_EQ(page_->WriteMacros(page_->GetUsedMacros()), 0);
+    WaitDownloads();
+    EXPECT_THAT(mouse.Firmware().Requests(),
+                ElementsAre(Packet{kQueryLink, 0, 0}, Packet{3, 24, 0}, Packet{3, 10, 24}, Packet{kQueryLink, 0, 0},
+                            Packet{1, 0, 0},
+                            Packet{21, 24, 0}, Packet{21, 14, 24}, Packet{kQueryLink, 0, 0}, Packet{2, 0, 0}));
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kMacros), 0);
+}
+
+TEST_F(MousePageTest, RecoilPatternsGoOutAsOneImageOfFourEntries) {
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        TearDown();
+        SetUp();
+        sim::VirtualDevice& mouse = Plug(connection);
+        // A full pattern (30 bullets of 6 events), pattern 1 missing, two short ones.
+        test::WriteEventFile(MacroDownload::RecoilPatternPath(Folder(), 0), test::EventList(180));
+        test::WriteEventFile(MacroDownload::RecoilPatternPath(Folder(), 2), test::EventList(6));
+        test::WriteEventFile(MacroDownload::RecoilPatternPath(Folder(), 3), test::EventList(1));
+        page_->WriteRecoilPatterns();
+        WaitDownloads();
+        const std::vector<uint8_t> image = ImageOf({180, 0, 6, 1});
+        ASSERT_EQ(image.size(), 16u + 4 * 6 + 187 * 4);
+        EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Recoil, 0, image.size()), image);
+        EXPECT_EQ(mouse.Firmware().CommandCount(23), (image.size() + 55) / 56) << "56-byte packets in both modes";
+        EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kRecoil), 1);
+    }
 }
 
 }  // namespace

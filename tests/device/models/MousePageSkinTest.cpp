@@ -310,7 +310,7 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         ASSERT_TRUE(driver.SelectComboItem("keyset_function_combo", panel->FindFunctionItem(KeyFunctionTables::kMedia)));
         ASSERT_TRUE(driver.SelectComboItem("keyset_media_combo", 6));  // Volume Increment
         ASSERT_TRUE(driver.Click("key_butt_prosave"));
-        ASSERT_TRUE(page.KeyWriter().WaitIdle(kBoundMs));
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
 
         // The button's key holds 30 E9 00; every other key is as it was.
         std::vector<uint8_t> expected = before;
