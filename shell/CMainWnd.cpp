@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
@@ -18,6 +19,7 @@
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileFolders.h"
 #include "shell/CAboutWnd.h"
+#include "shell/CColorSelectWnd.h"
 #include "shell/CSkinFrame.h"
 #include "shell/SkinChoice.h"
 #include "shell/DeviceDetection.h"
@@ -300,6 +302,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     } else if (const auto [prefix, index] = Text::SplitIndexedName(name);
                index >= 0 && Text::EqualsIgnoreCase(prefix, "windowdeviceset_")) {
         OpenDeviceSettings(index);
+    } else if (index >= 0 && Text::EqualsIgnoreCase(prefix, "DPI_color_option_")) {
+        PickStageColour(index);
     }
 }
 
@@ -317,6 +321,7 @@ void CMainWnd::ClosePopups() {
     // they become part of the program, in the order settings, about, colour
     // picker, audio-light style.
     if (m_aboutWindow != 0) p905::PostMessage(m_aboutWindow, WM_CLOSE, 0, 0);
+    if (m_colourPicker != 0) p905::PostMessage(m_colourPicker, WM_CLOSE, CColorSelectWnd::kClosed, 0);
     // The background picker has no parent: it goes with this window's popups.
     if (CWindowWnd::FromHandle(m_skinFrame) != nullptr) p905::PostMessage(m_skinFrame, WM_CLOSE, 0, 0);
 }
@@ -339,6 +344,26 @@ void CMainWnd::OpenAboutWindow() {
     // A quit of the program ends the loop first: the window goes with it.
     if (about.GetHWND() != 0) about.DestroyWindow();
     m_aboutWindow = 0;
+}
+
+void CMainWnd::PickStageColour(int stage) {
+    auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
+    if (mouse == nullptr || m_colourPicker != 0 || stage < 0 || stage >= CTorvaneMouseDevice::kStages) return;
+    CColorSelectWnd picker;
+    if (picker.Create(m_hWnd, CColorSelectWnd::kWindowName, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW) == 0) return;
+    picker.SetDpi(m_windowDpi);
+    picker.SetColour(mouse->StageColour(stage));
+    picker.EnableSevenColour(false);
+    picker.CenterWindow();
+    m_colourPicker = picker.GetHWND();
+    const uintptr_t code = picker.ShowModal();
+    // A quit of the program ends the loop first: the window goes with it.
+    const bool closed = picker.GetHWND() == 0;
+    if (!closed) picker.DestroyWindow();
+    m_colourPicker = 0;
+    if (closed && code == CColorSelectWnd::kChosen && CurrentDevice() == mouse) {
+        mouse->SetStageColour(stage, picker.ResultColour());
+    }
 }
 
 // ---- messages ---------------------------------------------------------------

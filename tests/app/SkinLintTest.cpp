@@ -158,6 +158,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
     const std::map<std::string, std::string> skinOfSource = {
         {"CMainWnd.cpp", mainWindow_.GetSkinFile()},
         {"CAboutWnd.cpp", "AboutWnd.xml"},
+        {"CColorSelectWnd.cpp", "PalletDialog.xml"},
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CKeySetControlUI.cpp", "XML\\CustomControlXML\\KeySetControl.xml"},
@@ -167,6 +168,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CGenericDevicePage.cpp", "XML\\DeviceXml\\genericdevice.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
+        {"CTorvaneUSBDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
     ASSERT_FALSE(lookups.empty()) << "the scan of " << P905_SOURCE_FOLDER << " found no lookup";

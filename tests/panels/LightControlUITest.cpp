@@ -152,7 +152,7 @@ TEST_F(LightControlUITest, TheCommonLightingNeedsTwoDevicesAndShowsAtOnceWhenASe
     EXPECT_FALSE(Shown("deng_same_mode"));
 }
 
-TEST_F(LightControlUITest, ReceiverKindsKeepTheSkinsLayout) {
+TEST_F(LightControlUITest, TheSkinHoldsEveryControlAndReceiverKindsKeepItsLayout) {
     // What the skin shows and enables, slot by slot.
     auto snapshot = [this] {
         std::string state;
@@ -164,6 +164,10 @@ TEST_F(LightControlUITest, ReceiverKindsKeepTheSkinsLayout) {
         }
         return state;
     };
+    for (int slot = 0; slot < CLightControlUI::kSlotCount; ++slot) {
+        EXPECT_NE(panel_->Control(static_cast<CLightControlUI::Slot>(slot)), nullptr)
+            << CLightControlUI::kSlotNames[static_cast<size_t>(slot)] << " is missing from the skin";
+    }
     const std::string skin = snapshot();
     for (int kind : {kKindMouseReceiver, kKindKeyboardReceiver}) {
         panel_->SetDeviceKind(kind);

@@ -16,6 +16,7 @@
 #include "panels/CLightControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
+#include "shell/CColorSelectWnd.h"
 #include "shell/CMainWnd.h"
 #include "shell/DeviceDetection.h"
 #include "sim/DevicePresets.h"
@@ -58,6 +59,7 @@ protected:
         }
     }
     void TearDown() override {
+        CWindowWnd::SetModalHook(nullptr);
         CMenuWnd::CloseAll();
         if (window && window->GetHWND() != 0) window->DestroyWindow();
         window.reset();
@@ -288,6 +290,56 @@ TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndItsBu
     keyboard.Unplug(Connection::Cable);
     ASSERT_TRUE(WaitShown(kKindKeyboardCable, false));
     EXPECT_FALSE(Visible("deng_same_mode"));
+}
+
+TEST_F(DeviceListTest, AStageColourPickedWithThePickerReachesTheMouseOnlyOnOk) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(test::RunUntil([&] { return window->DevicesSettled(); }));
+    auto* page = dynamic_cast<CTorvaneMouseDevice*>(Entry(kKindMouseCable)->Page());
+    ASSERT_NE(page, nullptr);
+    // The test program has no "DefaultData" beside it: the page takes the sources' defaults.
+    page->Profile().SetDefaultProfilePath(std::string(P905_SOURCE_FOLDER) + "/DefaultData/mouse.Json");
+    page->LoadProfile();
+    page->RefreshPanels();
+    ASSERT_GE(page->Settings().stages.size(), 4u);
+    page->SetFunctionTab(5);
+    CUiTestDriver driver(window->GetPaintManager());
+    driver.Pump();
+    // The stage's red, green and blue in the settings block.
+    auto stageColour = [&](int stage) {
+        return mouse.Firmware().Read(sim::MemoryRegion::Settings, MouseSettingsBlock::kStageOffset + 9 * stage + 6, 3);
+    };
+    uint32_t preset = 0;
+    auto answer = [&](const char* button) {
+        CWindowWnd::SetModalHook([&preset, button](CWindowWnd& modal) {
+            if (modal.GetWindowClassName() != CColorSelectWnd::kClassName) return;
+            auto& picker = dynamic_cast<CColorSelectWnd&>(modal);
+            CUiTestDriver inPicker(picker.GetPaintManager());
+            ASSERT_TRUE(inPicker.Click("color_option_10"));
+            preset = picker.GetPaintManager().FindControl("color_option_10")->GetBkColor();
+            ASSERT_TRUE(inPicker.Click(button));
+        });
+    };
+
+    const std::vector<uint8_t> before = stageColour(3);
+    answer("laterbtn");
+    ASSERT_TRUE(driver.Click("DPI_color_option_3"));
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    EXPECT_EQ(stageColour(3), before);
+    EXPECT_EQ(window->ColourPicker(), 0u);
+
+    answer("okbtn");
+    ASSERT_TRUE(driver.Click("DPI_color_option_2"));
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    CWindowWnd::SetModalHook(nullptr);
+    ASSERT_NE(preset, 0u);
+    EXPECT_EQ(stageColour(2), (std::vector<uint8_t>{static_cast<uint8_t>(preset >> 16), static_cast<uint8_t>(preset >> 8),
+                                                    static_cast<uint8_t>(preset)}));
+    EXPECT_EQ(page->StageColour(2), preset | 0xFF000000u);
+    EXPECT_EQ(window->GetPaintManager().FindControl("DPI_color_option_2")->GetBkColor(), preset | 0xFF000000u);
 }
 
 TEST_F(DeviceListTest, TheBatteryShowsTheDevicesStatusReadThroughItsEventInterface) {
