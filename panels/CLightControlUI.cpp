@@ -18,7 +18,7 @@ namespace p905 {
 namespace {
 
 // The pair of texts the two direction options show.
-enum class Directions { kSideways, kClockwise, kUpwards, kInwards, kDownwards };
+enum Directions : int { kSideways, kClockwise, kUpwards, kInwards, kDownwards };
 
 constexpr std::string_view kDirectionTexts[][2] = {
     {"light_set_right_to_left_text", "light_set_left_to_right_text"},
@@ -28,10 +28,12 @@ constexpr std::string_view kDirectionTexts[][2] = {
     {"light_set_up_to_down_text", "light_set_down_to_up_text"},
 };
 
+}  // namespace
+
 // What one mode enables: the seven-colour option, the colour and palette
 // groups, brightness, speed and direction; "same" offers the common lighting.
 // The keyboard's further changes follow.
-struct ModeLayout {
+struct CLightControlUI::ModeLayout {
     bool sevenColour = false;
     bool colour = false;
     bool palette = false;
@@ -44,8 +46,12 @@ struct ModeLayout {
     bool zzccShown = false;
     bool customShown = false;
     bool audioShown = false;  // and page 1 of the colour tabs
-    Directions texts = Directions::kSideways;
+    int texts = kSideways;  // the row of kDirectionTexts
 };
+
+namespace {
+
+using ModeLayout = CLightControlUI::ModeLayout;
 
 struct LayoutRow {
     std::vector<int> modes;
@@ -303,23 +309,12 @@ void CLightControlUI::UpdateLayout(int kind, int mode) {
 
 void CLightControlUI::UpdateKeyboardLayout(int mode) {
     SetVisibleOf(kCustomLayout, false);
-    ShowSameMode(false);
-    SetEnabledOf(kDirectionLayout, true);
     SetVisibleOf(kSpeedLayout, true);
     SetVisibleOf(kZZCCLayout, false);
     SetEnabledOf(kLightColourLayout, true);
     SetVisibleOf(kAudioModeLayout, false);
-    auto* tabs = dynamic_cast<CTabLayoutUI*>(Control(kColourTabs));
-
     const ModeLayout& l = LayoutOf(kKeyboardRows, mode);
-    SetEnabledOf(kEffectLayout, true);
-    SetEnabledOf(kSevenColour, l.sevenColour);
-    SetEnabledOf(kColourLayout, l.colour);
-    SetEnabledOf(kPaletteLayout, l.palette);
-    SetEnabledOf(kBrightnessLayout, l.brightness);
-    SetEnabledOf(kSpeedLayout, l.speed);
-    SetEnabledOf(kDirectionLayout, l.direction);
-    if (l.same) ShowSameMode(true);
+    ApplyLayout(l);
     if (l.lightColourOff) SetEnabledOf(kLightColourLayout, false);
     if (l.speedHidden) SetVisibleOf(kSpeedLayout, false);
     if (l.zzccShown) SetVisibleOf(kZZCCLayout, true);
@@ -328,27 +323,19 @@ void CLightControlUI::UpdateKeyboardLayout(int mode) {
     const auto& texts = kDirectionTexts[static_cast<size_t>(l.texts)];
     SetTextOf(kDirectionLeft, texts[0]);
     SetTextOf(kDirectionRight, texts[1]);
-    if (tabs != nullptr) tabs->SelectItem(l.audioShown ? 1 : 0, false);
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(Control(kColourTabs)); tabs != nullptr) {
+        tabs->SelectItem(l.audioShown ? 1 : 0, false);
+    }
 }
 
-void CLightControlUI::UpdateMouseLayout(int mode) {
-    ShowSameMode(false);
-    SetEnabledOf(kDirectionLayout, true);
-    const ModeLayout& l = LayoutOf(kMouseRows, mode);
-    SetEnabledOf(kEffectLayout, true);
-    SetEnabledOf(kSevenColour, l.sevenColour);
-    SetEnabledOf(kColourLayout, l.colour);
-    SetEnabledOf(kPaletteLayout, l.palette);
-    SetEnabledOf(kBrightnessLayout, l.brightness);
-    SetEnabledOf(kSpeedLayout, l.speed);
-    SetEnabledOf(kDirectionLayout, l.direction);
-    if (l.same) ShowSameMode(true);
-}
+void CLightControlUI::UpdateMouseLayout(int mode) { ApplyLayout(LayoutOf(kMouseRows, mode)); }
 
-void CLightControlUI::UpdatePadLayout(int mode) {
+void CLightControlUI::UpdatePadLayout(int mode) { ApplyLayout(LayoutOf(kPadRows, mode)); }
+
+// The switches every kind shares: the common lighting off unless the mode
+// offers it, then the six groups.
+void CLightControlUI::ApplyLayout(const ModeLayout& l) {
     ShowSameMode(false);
-    SetEnabledOf(kDirectionLayout, true);
-    const ModeLayout& l = LayoutOf(kPadRows, mode);
     SetEnabledOf(kEffectLayout, true);
     SetEnabledOf(kSevenColour, l.sevenColour);
     SetEnabledOf(kColourLayout, l.colour);

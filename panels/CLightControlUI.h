@@ -24,6 +24,7 @@ class CSliderUI;
 
 class CLightControlUI : public CHorizontalLayoutUI, public ILightPanel {
 public:
+    struct ModeLayout;
     static constexpr ControlClass kControlClass{"CLightControlUI", "LightControl", &NewControl<CLightControlUI>};
     static constexpr std::string_view kPresetPrefix = "color_option_";
     static constexpr std::string_view kAudioPresetPrefix = "audiocolor_option_";
@@ -102,6 +103,7 @@ private:
     void UpdateKeyboardLayout(int mode);
     void UpdateMouseLayout(int mode);
     void UpdatePadLayout(int mode);
+    void ApplyLayout(const ModeLayout& layout);
 
     int deviceKind_ = 0;
     bool sameModeAllowed_ = false;
