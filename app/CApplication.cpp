@@ -17,6 +17,7 @@
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/backend/CDisplaySession.h"
+#include "ui/render/CImageCache.h"
 
 namespace p905 {
 
@@ -80,6 +81,8 @@ int CApplication::Run() {
     }
     CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + "skin/");
+    CImageCache::Instance().SetPredrawnFolder(CPaintManagerUI::GetResourcePath(),
+                                              CPaintManagerUI::GetInstancePath() + "predrawn");
     if (!CResourceManager::GetInstance().LoadResource("res.xml")) {
         DebugOutput::Write("res.xml cannot be read in " + CPaintManagerUI::GetResourcePath());
     }

@@ -6,16 +6,17 @@ screen (1920 x 1080) and its own session bus, then prints, each next to its
 goal:
   - the time from the start of the process to the first frame on the screen
     (the program writes "first frame presented" to its debug output),
-  - the resident memory 5 s after the start,
+  - the resident memory 5 s after the start (and the mappings holding most of it),
   - the CPU used over 30 s while the window is shown (the four devices
     connected, their pictures animated), and over 30 s while it is hidden in
     the tray (the tray item's Activate, as a click on the icon).
 
-Usage: bench/startup-bench.py [path to P905-DAL] [--seconds N]
+Usage: bench/startup-bench.py [path to P905-DAL] [--seconds N] [--locale L]
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -75,10 +76,32 @@ def resident_mb(pid):
     return float("nan")
 
 
-def mapped_gl(pid):
+def largest_mappings(pid, count=8):
+    """The files (or kinds of anonymous memory) that hold the most resident memory."""
+    totals = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for text in smaps:
+            fields = text.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", text):
+                name = os.path.basename(fields[5]) if len(fields) > 5 else "[anonymous]"
+            elif fields[0] == "Rss:" and name is not None:
+                totals[name] = totals.get(name, 0) + int(fields[1])
+    return sorted(totals.items(), key=lambda item: -item[1])[:count]
+
+
+def mapped_libraries(pid, wanted):
     with open(f"/proc/{pid}/maps") as maps:
         names = {line.split()[-1] for line in maps if "/" in line}
-    return sorted(os.path.basename(n) for n in names if "libGL" in n or "dri" in n.split("/") or "LLVM" in n)
+    return sorted(os.path.basename(n) for n in names if wanted(n))
+
+
+def mapped_gl(pid):
+    return mapped_libraries(pid, lambda n: "libGL" in n or "dri" in n.split("/") or "LLVM" in n)
+
+
+def mapped_rsvg(pid):
+    return mapped_libraries(pid, lambda n: "librsvg" in n)
 
 
 def cpu_percent(pid, seconds):
@@ -103,6 +126,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default=os.path.join(root, "build", "app", "P905-DAL"))
     parser.add_argument("--seconds", type=float, default=30.0, help="length of each CPU measurement")
+    parser.add_argument("--locale", default="C.UTF-8",
+                        help="the desktop's locale (C.UTF-8 matches no language: the first, Chinese, is shown; "
+                             "en_US.UTF-8 shows English)")
     args = parser.parse_args()
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is not built")
@@ -114,7 +140,7 @@ def main():
         bus, address = start_session_bus(home)
         env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address, P905_SIMULATE=DEVICES,
                    P905_DEBUG="1", XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
-                   XDG_RUNTIME_DIR=home, LC_ALL="C.UTF-8")
+                   XDG_RUNTIME_DIR=home, LC_ALL=args.locale)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
 
@@ -138,19 +164,23 @@ def main():
         time.sleep(max(0.0, started + 5.0 - time.monotonic()))
         rss = resident_mb(program.pid)
         gl = mapped_gl(program.pid)
+        rsvg = mapped_rsvg(program.pid)
+        largest = largest_mappings(program.pid)
 
         shown_cpu = cpu_percent(program.pid, args.seconds)
         toggle_tray(env, program.pid)
         time.sleep(0.5)
         hidden_cpu = cpu_percent(program.pid, args.seconds)
 
-        print(f"P905-DAL with {DEVICES} under Xvfb 1920x1080")
+        print(f"P905-DAL with {DEVICES} under Xvfb 1920x1080, locale {args.locale}")
         line("start to first frame", start_ms, "ms", GOAL_START_MS, start_ms <= GOAL_START_MS)
         line("resident memory after 5 s", rss, "MB", GOAL_RSS_MB, rss <= GOAL_RSS_MB)
         line(f"CPU shown over {args.seconds:g} s", shown_cpu, "%", GOAL_SHOWN_CPU, shown_cpu <= GOAL_SHOWN_CPU)
         line(f"CPU hidden in the tray over {args.seconds:g} s", hidden_cpu, "%", GOAL_HIDDEN_CPU,
              hidden_cpu <= GOAL_HIDDEN_CPU)
         print("GL driver libraries mapped:", ", ".join(gl) if gl else "none")
+        print("SVG library mapped (the skin's pictures are pre-drawn):", ", ".join(rsvg) if rsvg else "none")
+        print("largest resident mappings:", ", ".join(f"{name} {kb / 1024:.1f} MB" for name, kb in largest))
     finally:
         for process in (program, bus, xvfb):
             if process is not None and process.poll() is None:

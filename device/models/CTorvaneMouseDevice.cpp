@@ -160,6 +160,8 @@ void CTorvaneMouseDevice::InitPage() {
     BindLightPanel();
     LoadConfigFiles();
     BindKeyPanel();
+    BindApplyControls();
+    BindLogo();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();

@@ -32,6 +32,8 @@ namespace p905 {
 
 class CComboUI;
 class CEditUI;
+class CProgressUI;
+class IDeviceLightSpot;
 class IKeyAssignmentPanel;
 class COptionUI;
 class CSliderUI;
@@ -52,6 +54,13 @@ public:
     static constexpr const char* kLightListFile = "default_light.json";
     // Brightness and speed are levels 0-4.
     static constexpr int kLightLevels = 4;
+    // The picture's LEDs by column, as the wave and ripple light them:
+    // (0, 13) (1, 12) (2, 11) (3, 10) (4, 9) (5, 8) (6, 14, 7).
+    static constexpr std::array<uint8_t, kLedCount> kColumnLeds = {0, 13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 14, 7};
+    static constexpr size_t kLedColumnCount = 7;
+    static std::array<LightEffectEngine::LedColumn, kLedColumnCount> LedColumns();
+    // The LED whose colour the palm's mark shows while the light preview is on.
+    static constexpr int kLogoLed = 14;
     // The product whose firmware release the main window checks for updates.
     static constexpr uint16_t kFirmwareCheckedVendor = 0x3A5C;
     static constexpr uint16_t kFirmwareCheckedProduct = 0x0905;
@@ -119,6 +128,11 @@ public:
     // The colour DPI stage `stage` shows, as opaque ARGB; 0xFF000000 for a stage not held.
     uint32_t StageColour(int stage) const;
     LightInfoRecord GetLightInfo() const { return settings_.light; }
+    // The mouse's own effect steps (light modes 2, 4 and 7) on the LED list
+    // with the page's light info.
+    void StepWave();
+    void StepRipple();
+    void StepReactive();
     // Reads the information block and the key block; false when it stopped early.
     bool ReadConfiguration();
     // Reads the active profile's settings block into the page and the profile
@@ -139,6 +153,7 @@ public:
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.
@@ -162,6 +177,11 @@ public:
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
+    // Wave (2), ripple (4) and reactive (7) over the picture's columns.
+    void StepOwnEffect(uint8_t mode) override;
+    // With each frame the LED spots get: the palm's mark ("mouse_logo") in the
+    // middle LED's colour while the light preview is on.
+    void PaintFrameExtras(const std::vector<LedColour>& frame) override;
     // What the shared key, macro and recoil downloads take from the mouse.
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
@@ -169,6 +189,9 @@ protected:
     std::string DataFolder() const override { return userFolder_; }
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
+    // The whole-profile apply under the picture: its steps, then its result.
+    void ShowApplyProgress(int done, int steps) override;
+    void OnProfileApplied(const ProfileApplyReport& report) override;
 
 private:
     class UiMessages;
@@ -230,6 +253,8 @@ private:
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
     void BindKeyPanel();
+    void BindApplyControls();
+    void BindLogo();
     // The names of "macro.config" into the key assignment panel's macro list.
     void ShowMacroNames();
     void HideKeyPanel();
@@ -277,6 +302,10 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    IDeviceLightSpot* logoSpot_ = nullptr;
+    CControlUI* applyLayout_ = nullptr;
+    CControlUI* applyText_ = nullptr;
+    CProgressUI* applyProgress_ = nullptr;
 };
 
 }  // namespace p905

@@ -5,15 +5,23 @@
 
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/IKeyAssignmentPanel.h"
+#include "macros/CDeviceHook.h"
+#include "macros/HookRecords.h"
 #include "macros/MacroIndex.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
+#include "ui/controls/CProgressUI.h"
 
 namespace p905 {
 namespace {
 
 constexpr int kKeyTab = 2;
 constexpr std::array<uint8_t, 3> kLeftButton = {0x10, 0x01, 0x00};
+// Texts of the whole-profile apply (language keys).
+constexpr const char* kApplyRunning = "ms_apply_running_text";
+constexpr const char* kApplyDone = "ms_apply_done_text";
+constexpr const char* kApplyMacroLimit = "ms_apply_macro_limit_text";
+constexpr const char* kApplyFailed = "ms_apply_failed_text";
 
 bool IsLeftButton(const KeyAssignmentRecord& key) {
     return std::equal(std::begin(key.assignment), std::end(key.assignment), kLeftButton.begin());
@@ -37,6 +45,16 @@ void CTorvaneMouseDevice::ShowMacroNames() {
     std::vector<std::string> names;
     for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(userFolder_)) names.push_back(entry.name);
     keyPanel_->SetMacroList(names);
+}
+
+void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
+    if (msg != CDeviceHook::KeyboardMessage(CDeviceHook::kModeSingleKey)) return;
+    // The key field takes a key when it is pressed.
+    if (keyPanel_ == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
+    const auto& record = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
+    if (keyPanel_->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
+        keyPanel_->EnableEditButtons(true);  // the captured key waits for Apply
+    }
 }
 
 void CTorvaneMouseDevice::HideKeyPanel() {
@@ -111,6 +129,30 @@ void CTorvaneMouseDevice::TakeKeyList(const std::vector<KeyAssignmentRecord>& ke
     if (keyPanel_ != nullptr && key >= 0 && static_cast<size_t>(key) < keys_.size()) {
         keyPanel_->ShowKey(keys_[static_cast<size_t>(key)]);
     }
+}
+
+void CTorvaneMouseDevice::BindApplyControls() {
+    applyLayout_ = FindPageControl("mouse_apply_layout");
+    applyText_ = FindPageControl("mouse_apply_text");
+    applyProgress_ = dynamic_cast<CProgressUI*>(FindPageControl("mouse_apply_progress"));
+}
+
+void CTorvaneMouseDevice::ShowApplyProgress(int done, int steps) {
+    if (applyLayout_ != nullptr) applyLayout_->SetVisible(true);
+    if (applyText_ != nullptr && done < steps) applyText_->SetText(kApplyRunning);
+    if (applyProgress_ != nullptr) {
+        applyProgress_->SetMaxValue(steps);
+        applyProgress_->SetValue(done);
+    }
+}
+
+void CTorvaneMouseDevice::OnProfileApplied(const ProfileApplyReport& report) {
+    const char* text = kApplyDone;
+    if (report.macros > 0) text = kApplyMacroLimit;
+    else if (report.settings != 1 || report.keys != 1 || report.macros != 0) text = kApplyFailed;
+    if (applyLayout_ != nullptr) applyLayout_->SetVisible(true);
+    if (applyText_ != nullptr) applyText_->SetText(text);
+    if (applyProgress_ != nullptr) applyProgress_->SetValue(kProfileApplySteps);
 }
 
 }  // namespace p905

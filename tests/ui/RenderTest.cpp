@@ -5,9 +5,11 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "ui/controls/CButtonUI.h"
@@ -18,6 +20,7 @@
 #include "ui/render/CImageAttribute.h"
 #include "ui/render/CImageCache.h"
 #include "ui/render/CWindowPainter.h"
+#include "ui/render/VectorImage.h"
 #include "ui/render/CSkinImages.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
@@ -149,6 +152,39 @@ TEST(RenderTest, OnlyTheInvalidatedAreaRepaints) {
     EXPECT_EQ(painter.Paint(), b->GetPos());
     EXPECT_EQ(painter.PixelAt(5, 45), 0xFFFF8000u);
     EXPECT_EQ(painter.PixelAt(5, 5), 0xFF202020u);
+}
+
+TEST(RenderTest, APaintTargetOfTheClientSizeIsDrawnIntoAndANewOneWhole) {
+    CHeadlessWindowUI window(40, 20);
+    window.Build(Skin("<Control name=\"a\" height=\"10\" bkcolor=\"#FF202020\"/>"
+                      "<Control name=\"b\" height=\"10\" bkcolor=\"#FF303030\"/>"));
+    constexpr int kStride = 40 * 4 + 16;  // rows wider than the picture, as a framebuffer's may be
+    std::vector<uint32_t> first(kStride / 4 * 20, 0xDEADBEEF);
+    std::vector<uint32_t> second(kStride / 4 * 20, 0xDEADBEEF);
+    std::vector<uint32_t> tooSmall(kStride / 4 * 10, 0xDEADBEEF);
+    auto pixel = [](const std::vector<uint32_t>& pixels, int x, int y) { return pixels[y * kStride / 4 + x]; };
+    auto target = [](std::vector<uint32_t>& pixels, int height) {
+        return CWindowPainter::Target{reinterpret_cast<unsigned char*>(pixels.data()), kStride, {40, height}};
+    };
+    CWindowPainter painter(window.Manager());
+
+    painter.SetTarget(target(first, 20));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20}));
+    EXPECT_EQ(pixel(first, 39, 5), 0xFF202020u);
+    EXPECT_EQ(pixel(first, 0, 15), 0xFF303030u);
+    EXPECT_EQ(pixel(first, 40, 5), 0xDEADBEEFu) << "the row padding is not the picture's";
+
+    window.Manager().FindControl("b")->SetBkColor(0xFFFF8000);
+    painter.SetTarget(target(second, 20));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20})) << "a new target holds nothing yet";
+    EXPECT_EQ(pixel(second, 5, 5), 0xFF202020u);
+    EXPECT_EQ(pixel(second, 5, 15), 0xFFFF8000u);
+    EXPECT_EQ(pixel(first, 5, 15), 0xFF303030u) << "the old target is left alone";
+
+    painter.SetTarget(target(tooSmall, 10));
+    EXPECT_EQ(painter.Paint(), (CDuiRect{0, 0, 40, 20}));
+    EXPECT_EQ(pixel(tooSmall, 5, 5), 0xDEADBEEFu) << "a target of another size is not drawn into";
+    EXPECT_EQ(painter.PixelAt(5, 15), 0xFFFF8000u);
 }
 
 // Loads the program's fonts from the build's Font folder once for the text tests.
@@ -376,6 +412,74 @@ TEST_F(ImageTest, BrokenOrOversizedVectorImagesDrawNothing) {
         EXPECT_EQ(Render(name, 144).PixelAt(45, 30), kBlue) << name;
         EXPECT_EQ(CImageCache::Instance().Size(name), (std::pair<int, int>{0, 0})) << name;
     }
+}
+
+TEST_F(ImageTest, APredrawnPictureStandsInForTheDrawingAtItsDpiWhileItIsCurrent) {
+    // A blue 45 x 45 picture is frame.svg at 144 DPI; 96 DPI has none.
+    test::TempFolder predrawn;
+    std::filesystem::create_directories(predrawn.Path() + "/sub");
+    std::filesystem::create_directories(folder.Path() + "/sub");
+    std::filesystem::copy_file(folder.File("frame.svg"), folder.Path() + "/sub/frame.svg");
+    auto writePicture = [&](const std::string& name) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 45, 45);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(picture, (predrawn.Path() + "/" + name).c_str());
+        cairo_surface_destroy(picture);
+    };
+    writePicture("frame.svg.144.png");
+    writePicture("sub/frame.svg.144.png");
+    CImageCache::Instance().SetPredrawnFolder(folder.Path() + "/", predrawn.Path());
+    const char* ownSize = "width=\"30\" height=\"30\"";
+    EXPECT_EQ(Render("frame.svg", 144, ownSize).PixelAt(20, 20), kBlue);
+    EXPECT_EQ(Render("sub\\frame.svg", 144, ownSize).PixelAt(20, 20), kBlue);
+    EXPECT_EQ(Render("frame.svg", 96, ownSize).PixelAt(15, 15), kGreen) << "no picture: drawn";
+    EXPECT_EQ(Render(folder.File("frame.svg"), 144, ownSize).PixelAt(20, 20), kBlue) << "an absolute name";
+
+    // A file changed after its picture was drawn is drawn again.
+    const auto drawnAt = std::filesystem::last_write_time(predrawn.Path() + "/frame.svg.144.png");
+    std::filesystem::last_write_time(folder.File("frame.svg"), drawnAt + std::chrono::seconds(5));
+    CImageCache::Instance().Clear();
+    EXPECT_EQ(Render("frame.svg", 144, ownSize).PixelAt(20, 20), kGreen);
+    CImageCache::Instance().SetPredrawnFolder({}, {});
+}
+
+// The build draws the skin's vector images for 96 and 144 DPI beforehand
+// (build/app/predrawn): the pictures are what the program would draw.
+TEST(PredrawnImagesTest, TheBuildsPicturesAreTheDrawnOnes) {
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(P905_SKIN_ROOT)) {
+        if (!CImageCache::IsVector(entry.path().string())) continue;
+        const std::string relative = std::filesystem::relative(entry.path(), P905_SKIN_ROOT).string();
+        for (int dpi : {96, 144}) {
+            SCOPED_TRACE(relative + " at " + std::to_string(dpi));
+            const std::string picture = std::string(P905_PREDRAWN_ROOT) + "/" + relative + "." + std::to_string(dpi) + ".png";
+            cairo_surface_t* predrawn = cairo_image_surface_create_from_png(picture.c_str());
+            cairo_surface_t* drawn = VectorImage::Render(entry.path().string(), dpi);
+            ASSERT_EQ(cairo_surface_status(predrawn), CAIRO_STATUS_SUCCESS);
+            ASSERT_NE(drawn, nullptr);
+            const int w = cairo_image_surface_get_width(drawn);
+            const int h = cairo_image_surface_get_height(drawn);
+            ASSERT_EQ(cairo_image_surface_get_width(predrawn), w);
+            ASSERT_EQ(cairo_image_surface_get_height(predrawn), h);
+            cairo_surface_flush(predrawn);
+            int differing = 0;
+            for (int y = 0; y < h; ++y) {
+                const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(drawn) +
+                                                                  static_cast<size_t>(y) * cairo_image_surface_get_stride(drawn));
+                const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(predrawn) +
+                                                                  static_cast<size_t>(y) * cairo_image_surface_get_stride(predrawn));
+                for (int x = 0; x < w; ++x) differing += a[x] != b[x] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0);
+            cairo_surface_destroy(drawn);
+            cairo_surface_destroy(predrawn);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0) << "the skin has vector images";
 }
 
 TEST(ImageAttributeTest, ParsesPlainNamesAndImageStrings) {

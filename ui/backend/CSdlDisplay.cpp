@@ -295,10 +295,16 @@ void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& m
         if (native.layoutPosted) return;
     }
     native.layoutPosted = false;
+    SDL_Surface* framebuffer = SDL_GetWindowSurface(native.window);
+    if (framebuffer == nullptr) {
+        DebugOutput::Write(std::string("SDL window surface cannot be had: ") + SDL_GetError());
+        return;
+    }
+    native.painter->SetTarget(PainterTarget(framebuffer));
     CDuiRect dirty = native.painter->Paint();
     cairo_surface_t* surface = native.painter->Surface();
     if (surface == nullptr) return;
-    if (!CopyToWindow(native, surface, dirty)) return;
+    if (!ShowFrame(native, framebuffer, surface, dirty)) return;
     if (!m_firstFrameShown) {
         m_firstFrameShown = true;
         DebugOutput::Write("first frame presented");
@@ -311,36 +317,48 @@ void CSdlDisplay::Present(Native& native, CWindowWnd& window, CPaintManagerUI& m
     }
 }
 
-// The picture is drawn by cairo already: only the part that changed is copied
-// to SDL's software window surface and sent to the screen, so an animated spot
-// costs its own few pixels, not the whole window, and no GL stack is loaded.
-bool CSdlDisplay::CopyToWindow(Native& native, _cairo_surface* picture, CDuiRect dirty) {
-    SDL_Surface* target = SDL_GetWindowSurface(native.window);
-    if (target == nullptr) {
-        DebugOutput::Write(std::string("SDL window surface cannot be had: ") + SDL_GetError());
-        return false;
-    }
+// The painter draws straight into SDL's software window surface when its
+// pixels are laid out as cairo's (32-bit XRGB, as X11 gives), so a frame is
+// held once; only the part that changed goes to the screen, so an animated
+// spot costs its own few pixels, not the whole window, and no GL stack is
+// loaded. Another layout gets the painter's own surface, copied part by part.
+CWindowPainter::Target CSdlDisplay::PainterTarget(SDL_Surface* framebuffer) {
+    const SDL_PixelFormat* format = framebuffer->format;
+    const bool cairoLayout = format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
+                             format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu &&
+                             !SDL_MUSTLOCK(framebuffer);
+    if (!cairoLayout) return {};
+    return {static_cast<unsigned char*>(framebuffer->pixels), framebuffer->pitch, {framebuffer->w, framebuffer->h}};
+}
+
+bool CSdlDisplay::ShowFrame(Native& native, SDL_Surface* framebuffer, _cairo_surface* picture, CDuiRect dirty) {
     const CDuiSize size = native.painter->Size();
-    const CDuiSize targetSize{target->w, target->h};
+    const CDuiSize targetSize{framebuffer->w, framebuffer->h};
+    const bool drawnInPlace = cairo_image_surface_get_data(picture) == framebuffer->pixels;
     if (native.surfaceSize != targetSize) {
         native.surfaceSize = targetSize;  // a new surface holds nothing yet
         dirty = {0, 0, size.cx, size.cy};
     }
     dirty.left = std::max(dirty.left, 0);
     dirty.top = std::max(dirty.top, 0);
-    dirty.right = std::min({dirty.right, size.cx, target->w});
-    dirty.bottom = std::min({dirty.bottom, size.cy, target->h});
+    dirty.right = std::min({dirty.right, size.cx, framebuffer->w});
+    dirty.bottom = std::min({dirty.bottom, size.cy, framebuffer->h});
     if (dirty.IsEmpty()) return false;
+    SDL_Rect area{dirty.left, dirty.top, dirty.GetWidth(), dirty.GetHeight()};
+    if (!drawnInPlace && !CopyToFramebuffer(picture, size, area, framebuffer)) return false;
+    return SDL_UpdateWindowSurfaceRects(native.window, &area, 1) == 0;
+}
+
+bool CSdlDisplay::CopyToFramebuffer(_cairo_surface* picture, CDuiSize size, SDL_Rect area, SDL_Surface* framebuffer) {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         cairo_image_surface_get_data(picture), size.cx, size.cy, 32, cairo_image_surface_get_stride(picture),
         SDL_PIXELFORMAT_ARGB8888);
     if (source == nullptr) return false;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_Rect area{dirty.left, dirty.top, dirty.GetWidth(), dirty.GetHeight()};
     SDL_Rect placed = area;
-    const bool copied = SDL_BlitSurface(source, &area, target, &placed) == 0;
+    const bool copied = SDL_BlitSurface(source, &area, framebuffer, &placed) == 0;
     SDL_FreeSurface(source);
-    return copied && SDL_UpdateWindowSurfaceRects(native.window, &area, 1) == 0;
+    return copied;
 }
 
 void CSdlDisplay::UpdateCursor(CPaintManagerUI& manager) {

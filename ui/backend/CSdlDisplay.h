@@ -2,8 +2,9 @@
 // (WindowImplBase) of the UI thread, kept in step with the window's
 // position, size, title and visibility. Mouse, wheel, keyboard and text
 // input (IME commits included) become the window messages the paint manager
-// takes; painting goes through the window's cairo surface into SDL's
-// software window surface, copying only what the paint manager invalidated.
+// takes; the window's controls are painted with cairo into SDL's software
+// window surface, and only what the paint manager invalidated is repainted
+// and sent to the screen.
 //
 // Open() makes SDL do the waiting of the thread's message loop
 // (SetThreadEventSource), so window messages, timers and SDL events are
@@ -19,8 +20,11 @@
 #include "platform/Result.h"
 #include "platform/WindowMessages.h"
 #include "ui/core/UIDefines.h"
+#include "ui/render/CWindowPainter.h"
 
 struct _cairo_surface;
+struct SDL_Surface;
+struct SDL_Rect;
 
 union SDL_Event;
 struct SDL_Window;
@@ -30,7 +34,6 @@ struct SDL_Cursor;
 
 namespace p905 {
 
-class CWindowPainter;
 class CWindowWnd;
 class CPaintManagerUI;
 
@@ -74,7 +77,9 @@ private:
     static void ReadDisplayGeometry();
     void OnWindowEvent(const SDL_Event& event);
     void Expose(Native& native);
-    bool CopyToWindow(Native& native, _cairo_surface* picture, CDuiRect dirty);
+    static CWindowPainter::Target PainterTarget(SDL_Surface* framebuffer);
+    bool ShowFrame(Native& native, SDL_Surface* framebuffer, _cairo_surface* picture, CDuiRect dirty);
+    static bool CopyToFramebuffer(_cairo_surface* picture, CDuiSize size, SDL_Rect area, SDL_Surface* framebuffer);
     void OnWindowMoved(WindowHandle hwnd, Native& native, int x, int y);
     void OnWindowResized(WindowHandle hwnd, Native& native, int width, int height);
     void OnMouseMotion(const SDL_Event& event);

@@ -1,13 +1,14 @@
 #include "ui/render/CImageCache.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "ui/core/CPaintManagerUI.h"
+#include "ui/render/VectorImage.h"
 
 namespace p905 {
 
@@ -32,59 +33,22 @@ cairo_surface_t* LoadPng(const std::string& path) {
     return argb;
 }
 
-// Vector images from a skin are outside input: a drawing larger than this
-// on either side (after scaling) is refused rather than allocated.
-constexpr double kMaxVectorSide = 8192.0;
-
-// The document's size in 96-DPI pixels: its width and height, or the viewBox
-// when it gives no absolute size. {0, 0} when it has neither.
-std::pair<double, double> VectorSize(RsvgHandle* handle) {
-    gdouble width = 0;
-    gdouble height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) {
-        return {width, height};
-    }
-    gboolean hasWidth = FALSE;
-    gboolean hasHeight = FALSE;
-    gboolean hasViewBox = FALSE;
-    RsvgLength lengthW{};
-    RsvgLength lengthH{};
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthW, &hasHeight, &lengthH, &hasViewBox, &viewBox);
-    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) return {viewBox.width, viewBox.height};
-    return {0, 0};
-}
-
-cairo_surface_t* LoadSvg(const std::string& path, int dpi) {
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (handle == nullptr) {
-        if (error != nullptr) g_error_free(error);
-        return nullptr;
-    }
-    rsvg_handle_set_dpi(handle, 96.0);  // physical units (mm, pt) as at 96 DPI; the scale comes below
-    const auto [width, height] = VectorSize(handle);
-    const double scale = dpi / 96.0;
-    const double pixelW = std::ceil(width * scale - 1e-6);
-    const double pixelH = std::ceil(height * scale - 1e-6);
-    if (!(pixelW >= 1 && pixelH >= 1 && pixelW <= kMaxVectorSide && pixelH <= kMaxVectorSide)) {
-        g_object_unref(handle);
-        return nullptr;
-    }
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelW), static_cast<int>(pixelH));
-    cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport{0, 0, width * scale, height * scale};
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
-    cairo_destroy(cr);
-    g_object_unref(handle);
-    if (error != nullptr) g_error_free(error);
-    if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    return surface;
+// The pre-drawn picture of a vector image for a DPI: "<file>.<dpi>.png" in
+// the pre-drawn folder, at the place the file has below the skin root.
+// Nothing for a file outside the root or one changed since it was drawn.
+std::string PredrawnPath(const std::string& file, int dpi, const std::string& skinRoot, const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (skinRoot.empty() || folder.empty()) return {};
+    const fs::path relative = fs::path(file).lexically_normal().lexically_relative(fs::path(skinRoot).lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") return {};
+    fs::path predrawn = fs::path(folder) / relative;
+    predrawn += "." + std::to_string(dpi) + ".png";
+    std::error_code error;
+    const auto drawnAt = fs::last_write_time(predrawn, error);
+    if (error) return {};
+    const auto changedAt = fs::last_write_time(file, error);
+    if (error || changedAt > drawnAt) return {};
+    return predrawn.string();
 }
 
 // Makes the pixels of the mask colour transparent (a copy; the original stays cached).
@@ -153,7 +117,7 @@ cairo_surface_t* CImageCache::Get(std::string_view name, bool hasMask, uint32_t 
     std::lock_guard<std::mutex> guard(m_lock);
     if (auto it = m_images.find(key); it != m_images.end()) return it->second;
     cairo_surface_t* image = nullptr;
-    auto load = [&] { return vector ? LoadSvg(Resolve(name), dpi) : LoadPng(path); };
+    auto load = [&] { return vector ? LoadVector(Resolve(name), dpi) : LoadPng(path); };
     if (!hasMask) {
         image = load();
     } else {
@@ -167,6 +131,19 @@ cairo_surface_t* CImageCache::Get(std::string_view name, bool hasMask, uint32_t 
     }
     m_images.emplace(std::move(key), image);
     return image;
+}
+
+cairo_surface_t* CImageCache::LoadVector(const std::string& file, int dpi) const {
+    if (std::string predrawn = PredrawnPath(file, dpi, m_predrawnSkinRoot, m_predrawnFolder); !predrawn.empty()) {
+        if (cairo_surface_t* image = LoadPng(predrawn); image != nullptr) return image;
+    }
+    return VectorImage::Render(file, dpi);
+}
+
+void CImageCache::SetPredrawnFolder(std::string skinRoot, std::string folder) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_predrawnSkinRoot = std::move(skinRoot);
+    m_predrawnFolder = std::move(folder);
 }
 
 std::pair<int, int> CImageCache::Size(std::string_view name) {

@@ -19,12 +19,7 @@ CDuiRect CWindowPainter::Paint(bool everything) {
     m_manager.UpdateLayout();
     const CDuiSize client = m_manager.GetClientSize();
     if (client.cx <= 0 || client.cy <= 0) return {};
-    if (m_surface == nullptr || client != m_size) {
-        if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.cx, client.cy);
-        m_size = client;
-        everything = true;
-    }
+    if (PrepareSurface(client)) everything = true;
     if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) return {};
     CDuiRect rc = everything ? CDuiRect{0, 0, client.cx, client.cy} : m_manager.GetInvalidRect();
     m_manager.ClearInvalidated();
@@ -49,6 +44,20 @@ CDuiRect CWindowPainter::Paint(bool everything) {
     cairo_destroy(cr);
     cairo_surface_flush(m_surface);
     return rc;
+}
+
+bool CWindowPainter::PrepareSurface(CDuiSize client) {
+    const bool lent = m_target.pixels != nullptr && m_target.size == client &&
+                      m_target.stride >= cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, client.cx);
+    const Target wanted = lent ? m_target : Target{nullptr, 0, client};
+    if (m_surface != nullptr && wanted == m_surfaceTarget) return false;
+    if (m_surface != nullptr) cairo_surface_destroy(m_surface);
+    m_surface = lent ? cairo_image_surface_create_for_data(wanted.pixels, CAIRO_FORMAT_ARGB32, client.cx, client.cy,
+                                                           wanted.stride)
+                     : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.cx, client.cy);
+    m_surfaceTarget = wanted;
+    m_size = client;
+    return true;
 }
 
 uint32_t CWindowPainter::PixelAt(int x, int y) const {

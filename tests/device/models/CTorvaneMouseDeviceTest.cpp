@@ -514,5 +514,107 @@ TEST_F(MousePageTest, RecoilPatternsGoOutAsOneImageOfFourEntries) {
     }
 }
 
+TEST_F(MousePageTest, WholeProfileApplyLeavesTheMouseHoldingWhatTheProfileSays) {
+    for (Connection connection : {Connection::Cable, Connection::Receiver}) {
+        SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
+        TearDown();
+        SetUp();
+        sim::VirtualDevice& mouse = Plug(connection);
+        ConnectAndWait();
+        test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(5));
+        test::AddMacro(Folder(), "2024_01_01_00_00_00_001", test::EventList(2, 10, 0x04, "85"));
+
+        // The profile file as another program (or an import) left it.
+        CMouseProfiledata& profile = page_->Profile();
+        std::vector<DpiStage> stages = profile.GetDpiStages();
+        ASSERT_GE(stages.size(), 3u);
+        stages[2].enabled = 1;
+        stages[2].dpiX = stages[2].dpiY = 20;
+        stages[2].red = 0x55;
+        profile.SetDpiStages(stages);
+        profile.SetActiveDpiStage(2);
+        LightInfoRecord light = profile.GetLightInfo();
+        light.selectItem = 0;
+        light.red = 0x12;
+        light.green = 0x34;
+        light.blue = 0x56;
+        profile.SetLightInfo(light);
+        std::vector<KeyAssignmentRecord> keys = profile.GetKeyList();
+        keys.at(3).assignment[0] = 0x70;  // macro 1: slot 0
+        keys.at(3).assignment[1] = 1;
+        keys.at(4).assignment[0] = 0x71;  // macro 0: slot 1
+        keys.at(4).assignment[1] = 0;
+        profile.SetKeyList(keys);
+        ASSERT_TRUE(profile.Save().ok());
+
+        std::vector<CTorvaneUSBDevice::ProfileApplyReport> reports;
+        page_->SetProfileApplyListener([&](const CTorvaneUSBDevice::ProfileApplyReport& r) { reports.push_back(r); });
+        page_->ApplyWholeProfile();
+        EXPECT_TRUE(page_->IsApplyingProfile());
+        ASSERT_TRUE(test::RunUntil([&] { return !page_->IsApplyingProfile(); }, kBoundMs));
+        ASSERT_EQ(reports.size(), 1u) << "one result";
+        EXPECT_EQ(reports[0].settings, 1);
+        EXPECT_EQ(reports[0].macros, 0);
+        EXPECT_EQ(reports[0].keys, 1);
+
+        // Read back by another page, as after a restart.
+        test::TempFolder otherFolder;
+        CTorvaneMouseDevice reader;
+        reader.Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/mouse.Json");
+        reader.SetProfileLocation(otherFolder.Path(), "reader");
+        test::OpenCommandInterface(reader.Channel(), mouse, connection);
+        ASSERT_TRUE(reader.ReadConfiguration());
+        reader.LoadProfile();
+        ASSERT_EQ(reader.FetchSettings(), 1);
+        EXPECT_EQ(reader.Settings().activeStage, 2);
+        EXPECT_EQ(reader.Settings().light.red, 0x12);
+        EXPECT_EQ(reader.Settings().light.blue, 0x56);
+        // The stage records are not part of what a settings read takes: straight from the memory.
+        const std::vector<uint8_t> block = mouse.Firmware().Read(MemoryRegion::Settings, 0, MouseSettingsBlock::kSize);
+        const size_t stage2 = MouseSettingsBlock::kStageOffset + 2 * sizeof(DpiStage);
+        EXPECT_THAT(std::vector<uint8_t>(block.begin() + stage2, block.begin() + stage2 + 9),
+                    ElementsAre(1, stages[2].separateXY, 20, 0, 20, 0, 0x55, stages[2].green, stages[2].blue));
+        EXPECT_THAT(block, ElementsAreArray(MouseSettingsBlock::Build(page_->Settings(), 0)));
+
+        std::vector<uint8_t> expectedKeys;
+        for (int button = 0; button < CTorvaneMouseDevice::kStandardButtons; ++button) {
+            const auto& code = CTorvaneMouseDevice::kDefaultButtonCodes[static_cast<size_t>(button)];
+            expectedKeys.insert(expectedKeys.end(), code.begin(), code.end());
+        }
+        std::copy_n(std::begin({0x70, 0, 0}), 3, expectedKeys.begin() + 9);
+        std::copy_n(std::begin({0x71, 1, 0}), 3, expectedKeys.begin() + 12);
+        EXPECT_THAT(std::vector<uint8_t>(reader.KeyBlock().begin(), reader.KeyBlock().begin() + 33),
+                    ElementsAreArray(expectedKeys));
+
+        std::vector<DownloadImage::Entry> entries(2);
+        entries[0] = MacroDownload::LoadEvents(Folder() + "2024_01_01_00_00_00_001.mac");
+        entries[1] = MacroDownload::LoadEvents(Folder() + "2024_01_01_00_00_00_000.mac");
+        ASSERT_EQ(entries[0].size() + entries[1].size(), 7u);
+        const std::vector<uint8_t> image = DownloadImage::Build(entries);
+        EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::Macro, 0, image.size()), image);
+        reader.Channel().SetConnected(false);
+    }
+}
+
+TEST_F(MousePageTest, WholeProfileApplyReportsOnceAlsoWhenTheMacrosDoNotFit) {
+    sim::DeviceDescription description = sim::DevicePresets::Mouse();
+    description.macroCapacity = 1;
+    sim::VirtualDevice& mouse = Plug(Connection::Cable, description);
+    ConnectAndWait();
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(40));
+    AssignKeys({{{3, 0x70, 0}}});
+    mouse.Firmware().ClearTraffic();
+    std::vector<CTorvaneUSBDevice::ProfileApplyReport> reports;
+    page_->SetProfileApplyListener([&](const CTorvaneUSBDevice::ProfileApplyReport& r) { reports.push_back(r); });
+    page_->ApplyWholeProfile();
+    ASSERT_TRUE(test::RunUntil([&] { return !page_->IsApplyingProfile(); }, kBoundMs));
+    PumpPendingMessages();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].macros, (16 + 6 + 160 - 128) / 4 + 1);
+    EXPECT_EQ(reports[0].keys, 1) << "the keys go out whatever the macros gave";
+    EXPECT_EQ(mouse.Firmware().CommandCount(21), 0u);
+    EXPECT_EQ(mouse.Firmware().CommandCount(9), 1u);
+}
+
 }  // namespace
 }  // namespace p905

@@ -25,6 +25,7 @@
 #include "panels/CKeySetControlUI.h"
 #include "panels/CLightControlUI.h"
 #include "panels/LightRequests.h"
+#include "ui/controls/CProgressUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Clock.h"
 #include "profiles/JsonDocument.h"
@@ -339,6 +340,27 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
     }
 }
 
+TEST_F(MousePageSkinTest, WholeProfileApplyShowsItsStepsAndThenItsResultUnderThePicture) {
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    auto* layout = Control<CControlUI>("mouse_apply_layout");
+    auto* progress = Control<CProgressUI>("mouse_apply_progress");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(layout->IsVisible());
+    page.ApplyWholeProfile();
+    EXPECT_TRUE(layout->IsVisible());
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Writing the profile to the mouse…");
+    EXPECT_EQ(progress->GetValue(), 0);
+    ASSERT_TRUE(test::RunUntil([&] { return !page.IsApplyingProfile(); }, kBoundMs));
+    EXPECT_EQ(Control<CControlUI>("mouse_apply_text")->GetText(), "Profile written to the mouse");
+    EXPECT_EQ(progress->GetValue(), CTorvaneUSBDevice::kProfileApplySteps);
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-apply-96.png").ok());
+}
+
 TEST_F(MousePageSkinTest, QuickMovesCostAFewWritesAndTheUiThreadNeverWaits) {
     CTorvaneMouseDevice& page = Build();
     sim::VirtualDevice& mouse = Connect(Connection::Cable);
@@ -604,6 +626,41 @@ TEST_F(MousePageSkinTest, LightingControlsReachTheMouseAndOnlyAPresetKeepsTheCom
     EXPECT_EQ(Control<CEditUI>("deng_edit_G")->GetText(), std::to_string((picked >> 8) & 0xFF));
     EXPECT_EQ(Control<CControlUI>("deng_colordp_btn")->GetBkColor(), picked);
     EXPECT_FALSE(page.Channel().IsLightPaused());
+}
+
+TEST_F(MousePageSkinTest, WaveRunsOverTheColumnsAndThePalmMarkFollowsTheMiddleLed) {
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    page.StopLightThread();  // the steps are driven here
+    LightInfoRecord wave = page.LightInfo();
+    wave.selectItem = 2;
+    wave.brightness = 4;
+    wave.effectOption = 1;
+    wave.multiColor = 1;
+    page.SetLightInfo(wave);
+    auto* logo = Control<CDeviceKeyButtonUI>("mouse_logo");
+    ASSERT_NE(logo, nullptr);
+    // The two LEDs of a column always agree; the columns differ.
+    page.StepWave();
+    const std::vector<LedColour> leds = page.LedColours();
+    EXPECT_EQ(leds[0], leds[13]);
+    EXPECT_EQ(leds[6], leds[14]);
+    EXPECT_EQ(leds[7], leds[14]);
+    EXPECT_NE(leds[0], leds[14]);
+    EXPECT_EQ(leds[0].intensity, 255);
+
+    ASSERT_TRUE(page.PushLedFrame());
+    EXPECT_FALSE(logo->IsLightOn()) << "the mark stays dark without the light preview";
+    page.SetLightPreview(true);
+    page.StepWave();
+    ASSERT_TRUE(page.PushLedFrame());
+    auto* middle = Control<CDeviceKeyButtonUI>("light_14");
+    EXPECT_TRUE(logo->IsLightOn());
+    EXPECT_EQ(logo->GetLightColour(), middle->GetLightColour());
+    EXPECT_EQ(logo->GetLightIntensity(), middle->GetLightIntensity());
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-wave-96.png").ok());
 }
 
 TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
