@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/ILightPanel.h"
 #include "device/models/CTorvaneUSBDevice.h"
@@ -185,6 +186,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         mouse->SetLightListPath(Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"),
                                               CTorvaneMouseDevice::kLightListFile));
         mouse->InitPage();
+    }
+    if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
+        keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
+        keyboard->InitPage();
     }
 
     entries->Add(entry);

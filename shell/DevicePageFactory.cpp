@@ -1,5 +1,6 @@
 #include "shell/DevicePageFactory.h"
 
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "shell/CGenericDevicePage.h"
 #include "shell/DeviceTemplates.h"
@@ -17,6 +18,7 @@ struct PageClass {
 };
 constexpr PageClass kPageClasses[] = {
     {CTorvaneMouseDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMouseDevice(); }},
+    {CTorvaneKeyboardDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneKeyboardDevice(); }},
 };
 
 }  // namespace
