@@ -153,6 +153,10 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyPanel();
     BindApplyControls();
     BindLogo();
+    // The selector names the profile the page shows from the start.
+    BindProfileSelector(userFolder_, profile_.GetDefaultProfilePath());
+    ReloadProfileSelector();
+    if (ProfileSelector() != nullptr) LoadProfile();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -239,6 +243,10 @@ void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, cons
     userFolder_ = userFolder;
     if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
     profileName_ = profileName;
+}
+
+void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
+    profileName_ = name;
 }
 
 void CTorvaneMouseDevice::SetProfilePaths() {

@@ -104,6 +104,7 @@ public:
     // later (LastWriteResult).
     int32_t ApplySettings(int slot, int activeProfile) override;
     void SetProfilePaths() override;
+    void SetCurrentProfile(const std::string& name) override;
     std::string GetProfileName() override { return profileName_; }
     void StoreProfile() override;
 
