@@ -230,7 +230,7 @@ TEST_F(DeviceListTest, AStageColourPickedWithThePickerReachesTheMouseOnlyOnOk) {
     ASSERT_NE(page, nullptr);
     // The test program has no "DefaultData" beside it: the page takes the sources' defaults.
     page->Profile().SetDefaultProfilePath(std::string(P905_SOURCE_FOLDER) + "/DefaultData/mouse.Json");
-    page->LoadProfile();
+    page->LoadDefaultProfile();
     page->RefreshPanels();
     ASSERT_GE(page->Settings().stages.size(), 4u);
     page->SetFunctionTab(5);

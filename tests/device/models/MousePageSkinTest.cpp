@@ -189,7 +189,7 @@ protected:
         return mouse.Firmware().Read(MemoryRegion::Settings, offset, 1)[0];
     }
     Json::Value ProfileLight() {
-        return JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"))["Device"][0]["LightInfo"];
+        return JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"))["Device"][0]["LightInfo"];
     }
     int ProfileStageIndex(int stage) {
         const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"));
