@@ -12,6 +12,7 @@
 #include "panels/CHandImgSelectButtonUI.h"
 #include "panels/CKeySetControlUI.h"
 #include "panels/CLightControlUI.h"
+#include "panels/CMacroControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
@@ -39,6 +40,7 @@ constexpr const ControlClass* kClasses[] = {
     &CRedioMacroButtonUI::kControlClass,
     &CAudioRecordUI::kControlClass,
     &CLightControlUI::kControlClass,
+    &CMacroControlUI::kControlClass,
     &CKeySetControlUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };

@@ -738,6 +738,10 @@ void CMainWnd::OnMenuCommand(WParam record) {
         Close(0);
     } else if (Text::EqualsIgnoreCase(name, "about_menu")) {
         OpenAboutWindow();
+    } else if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
+               mouse != nullptr && mouse->MacroPanel() != nullptr) {
+        // The action menu of the macro editor.
+        mouse->MacroPanel()->HandleMenuCommand(name);
     }
 }
 

@@ -186,6 +186,7 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         mouse->SetLightListPath(Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"),
                                               CTorvaneMouseDevice::kLightListFile));
         mouse->InitPage();
+        if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
     }
     if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
         keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
