@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "app/GlobalControlRegistry.h"
@@ -10,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "shell/CColorSelectWnd.h"
 #include "shell/CMainWnd.h"
 #include "sim/DemoDevices.h"
 #include "ui/core/CPaintManagerUI.h"
@@ -103,7 +105,9 @@ int CApplication::Run() {
     if (m_signals.Requested()) m_mainWnd->Close(0);
     if (m_options.display != nullptr && m_options.display->IsScreenshot()) {
         PrepareScreenshot();
-        const Result written = m_options.display->CaptureScreenshot(*m_mainWnd);
+        std::unique_ptr<CColorSelectWnd> picker = OpenScreenshotWindow();
+        const Result written = m_options.display->CaptureScreenshot(picker ? static_cast<CWindowWnd&>(*picker) : *m_mainWnd);
+        if (picker && picker->GetHWND() != 0) picker->DestroyWindow();
         m_screenshotResult = written ? "written" : written.message;
         if (!written) std::fprintf(stderr, "screenshot: %s\n", written.message.c_str());
         m_mainWnd->Close(0);
@@ -130,6 +134,8 @@ void CApplication::ParseScreenshotChoice(int argc, const char* const* argv, Opti
         };
         if (auto device = value("--device")) {
             options.screenshotDevice = *device;
+        } else if (auto window = value("--window")) {
+            options.screenshotWindow = *window;
         } else if (auto tab = value("--tab")) {
             char* end = nullptr;
             const long number = std::strtol(tab->c_str(), &end, 10);
@@ -152,6 +158,26 @@ void CApplication::PrepareScreenshot() {
         if (CTorvaneUSBDevice* page = window.CurrentDevice(); page != nullptr) page->SetFunctionTab(m_options.screenshotTab);
     }
     PumpPendingMessages();
+}
+
+// The colour picker as the main window opens it for a DPI stage, with the
+// accent colour; null when no window was asked for or it cannot be built.
+std::unique_ptr<CColorSelectWnd> CApplication::OpenScreenshotWindow() {
+    if (m_options.screenshotWindow.empty()) return nullptr;
+    if (!Text::EqualsIgnoreCase(m_options.screenshotWindow, CColorSelectWnd::kWindowName)) {
+        std::fprintf(stderr, "screenshot: no window \"%s\"; showing the main window\n",
+                     m_options.screenshotWindow.c_str());
+        return nullptr;
+    }
+    auto picker = std::make_unique<CColorSelectWnd>();
+    if (picker->Create(m_mainWnd->GetHWND(), CColorSelectWnd::kWindowName, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW) == 0) {
+        return nullptr;
+    }
+    picker->SetDpi(m_mainWnd->WindowDpi());
+    picker->SetColour(0xFF3D8BFFu);
+    picker->EnableSevenColour(false);
+    picker->CenterWindow();
+    return picker;
 }
 
 int CApplication::Fail(const std::string& why) {

@@ -19,6 +19,7 @@
 
 namespace p905 {
 
+class CColorSelectWnd;
 class CDisplaySession;
 class CMainWnd;
 
@@ -52,6 +53,9 @@ public:
         // and the function tab of that page (-1: the page's own).
         std::string screenshotDevice;
         int screenshotTab = -1;
+        // For the screenshot: a window the main window opens, shown over it
+        // and written instead ("PalletDialog": the colour picker); empty: none.
+        std::string screenshotWindow;
         // SIGINT, SIGTERM and SIGHUP close the main window (the program must
         // have called TerminationSignals::Block() on its first thread).
         bool watchSignals = false;
@@ -94,6 +98,7 @@ private:
     bool CreateMainWindow();
     // Lets the window find and connect the devices, then shows the chosen page and tab.
     void PrepareScreenshot();
+    std::unique_ptr<CColorSelectWnd> OpenScreenshotWindow();
     void ShutDown();
     // Says why on stderr, undoes what started and gives the failure code.
     int Fail(const std::string& why);

@@ -11,6 +11,7 @@
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CMacroControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
@@ -38,6 +39,7 @@ constexpr const ControlClass* kClasses[] = {
     &CHandImgSelectButtonUI::kControlClass,
     &CRedioMacroButtonUI::kControlClass,
     &CAudioRecordUI::kControlClass,
+    &CLightControlUI::kControlClass,
     &CMacroControlUI::kControlClass,
     &CKeySetControlUI::kControlClass,
     &CDeviceProfileUI::kControlClass,

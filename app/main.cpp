@@ -1,7 +1,8 @@
 // P905-DAL: the configuration utility's entry point. It takes no command line
 // of its own; "--screenshot FILE" writes the main window, once the devices
 // are found and connected, to a PNG file without a display and ends;
-// "--device NAME" and "--tab N" choose the page and its function tab.
+// "--device NAME" and "--tab N" choose the page and its function tab, and
+// "--window PalletDialog" writes the colour picker over it instead.
 #include "app/CApplication.h"
 #include "app/TerminationSignals.h"
 #include "ui/backend/CDisplaySession.h"

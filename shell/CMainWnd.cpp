@@ -10,6 +10,7 @@
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/IMacroRecordingPanel.h"
+#include "panels/LightRequests.h"
 #include "macros/CDeviceHook.h"
 #include "macros/MacroRecorder.h"
 #include "macros/MacroTables.h"
@@ -25,6 +26,7 @@
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileFolders.h"
 #include "shell/CAboutWnd.h"
+#include "shell/CColorSelectWnd.h"
 #include "shell/CSkinFrame.h"
 #include "shell/SkinChoice.h"
 #include "shell/DeviceDetection.h"
@@ -279,9 +281,12 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         // A new selection within the delay starts the wait again.
         SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
     }
-    // The current page handles its own controls.
+    // The current page handles its own controls; the lighting panel's go
+    // through the main window into the page's light info.
     if (msg.sType != DUI_MSGTYPE_WINDOWINIT && msg.sType != DUI_MSGTYPE_TIMER) {
-        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->NotifyPump(msg);
+        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr && !LightRequests::Route(msg, page)) {
+            page->NotifyPump(msg);
+        }
     }
     if (msg.sType == "click_wpremove" || msg.sType == "click_wpedit") return;
     WindowImplBase::Notify(msg);
@@ -317,6 +322,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     } else if (const auto [prefix, index] = Text::SplitIndexedName(name);
                index >= 0 && Text::EqualsIgnoreCase(prefix, "windowdeviceset_")) {
         OpenDeviceSettings(index);
+    } else if (index >= 0 && Text::EqualsIgnoreCase(prefix, "DPI_color_option_")) {
+        PickStageColour(index);
     }
 }
 
@@ -334,6 +341,7 @@ void CMainWnd::ClosePopups() {
     // they become part of the program, in the order settings, about, colour
     // picker, audio-light style.
     if (m_aboutWindow != 0) p905::PostMessage(m_aboutWindow, WM_CLOSE, 0, 0);
+    if (m_colourPicker != 0) p905::PostMessage(m_colourPicker, WM_CLOSE, CColorSelectWnd::kClosed, 0);
     // The background picker has no parent: it goes with this window's popups.
     if (CWindowWnd::FromHandle(m_skinFrame) != nullptr) p905::PostMessage(m_skinFrame, WM_CLOSE, 0, 0);
 }
@@ -356,6 +364,26 @@ void CMainWnd::OpenAboutWindow() {
     // A quit of the program ends the loop first: the window goes with it.
     if (about.GetHWND() != 0) about.DestroyWindow();
     m_aboutWindow = 0;
+}
+
+void CMainWnd::PickStageColour(int stage) {
+    auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
+    if (mouse == nullptr || m_colourPicker != 0 || stage < 0 || stage >= CTorvaneMouseDevice::kStages) return;
+    CColorSelectWnd picker;
+    if (picker.Create(m_hWnd, CColorSelectWnd::kWindowName, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW) == 0) return;
+    picker.SetDpi(m_windowDpi);
+    picker.SetColour(mouse->StageColour(stage));
+    picker.EnableSevenColour(false);
+    picker.CenterWindow();
+    m_colourPicker = picker.GetHWND();
+    const uintptr_t code = picker.ShowModal();
+    // A quit of the program ends the loop first: the window goes with it.
+    const bool closed = picker.GetHWND() == 0;
+    if (!closed) picker.DestroyWindow();
+    m_colourPicker = 0;
+    if (closed && code == CColorSelectWnd::kChosen && CurrentDevice() == mouse) {
+        mouse->SetStageColour(stage, picker.ResultColour());
+    }
 }
 
 // ---- messages ---------------------------------------------------------------

@@ -129,6 +129,11 @@ public:
     void OpenAboutWindow();
     // The open about window, or 0.
     WindowHandle AboutWindow() const { return m_aboutWindow; }
+    // Lets the user pick the colour of DPI stage `stage` of the current mouse
+    // page with the colour picker; only OK changes the stage.
+    void PickStageColour(int stage);
+    // The open colour picker, or 0.
+    WindowHandle ColourPicker() const { return m_colourPicker; }
 
     // 144 on a monitor wider than 1500 and higher than 960 pixels, else 96.
     static int DpiForMonitor(const CDuiRect& monitor);
@@ -322,6 +327,7 @@ private:
     CTorvaneUSBDevice* m_recordingPage = nullptr;
     WindowHandle m_settingsWindow = 0;
     WindowHandle m_aboutWindow = 0;
+    WindowHandle m_colourPicker = 0;
     WindowHandle m_skinFrame = 0;  // the open background picker (it has no parent)
     CFileDialog m_fileDialog;
     ControlPanelLauncher m_launcher;

@@ -8,11 +8,13 @@
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/ILightPanel.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "profiles/ProfileFolders.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/DebugOutput.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 #include "shell/CGenericDevicePage.h"
 #include "shell/CMainWnd.h"
@@ -23,6 +25,7 @@
 #include "shell/OffUiWorker.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/core/CDialogBuilder.h"
+#include "ui/core/CPaintManagerUI.h"
 #include "ui/layout/CTabLayoutUI.h"
 
 namespace p905 {
@@ -180,6 +183,8 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         // The profile selector of the page names the profile; until it does,
         // the page works on the model's default profile.
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
+        mouse->SetLightListPath(Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"),
+                                              CTorvaneMouseDevice::kLightListFile));
         mouse->InitPage();
         if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
     }
@@ -429,6 +434,12 @@ void CMainWnd::RefreshEntryCounts() {
     }
     if (synchronised < 2) {
         for (CDeviceOptionUI* entry : entries) entry->SetSynchronised(false);
+    }
+    // The common lighting is offered while two or more devices are shown.
+    const bool sameModeAllowed = shown >= 2;
+    for (CDeviceOptionUI* entry : entries) {
+        ILightPanel* panel = entry->Page() != nullptr ? entry->Page()->LightPanel() : nullptr;
+        if (panel != nullptr) panel->SetSameModeAllowed(sameModeAllowed);
     }
 }
 

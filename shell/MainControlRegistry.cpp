@@ -10,6 +10,7 @@
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Text.h"
@@ -31,6 +32,7 @@ constexpr const ControlClass* kClasses[] = {
     &CRedioMacroButtonUI::kControlClass,
     &CComboEditContainerElementUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
+    &CLightControlUI::kControlClass,
     &CKeySetControlUI::kControlClass,
 };
 

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "device/hid/DeviceKinds.h"
+#include "device/models/ILightPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
+#include "profiles/JsonDocument.h"
 #include "profiles/ProfileFolders.h"
 #include "profiles/ProfileNames.h"
 #include "ui/controls/CComboUI.h"
@@ -110,6 +112,8 @@ CTorvaneMouseDevice::CTorvaneMouseDevice()
     SetDeviceKind(kKindMouseCable);
     SetModelFolder(kModelFolder);
     SetLedCount(kLedCount);
+    SetLightSetIndex(kLightSetIndex);
+    lightListPath_ = ProfileFolders::DefaultDataFolder() + kLightListFile;
     buttonKeys_.fill(kNoKey);
     profile_.SetDeviceIndex(0);
     profile_.SetDefaultProfilePath(ProfileFolders::DefaultProfilePath(kModelFolder));
@@ -144,6 +148,8 @@ void CTorvaneMouseDevice::SetFunctionTab(int tab) {
 void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
+    BindLightPanel();
+    LoadConfigFiles();
     BindKeyPanel();
     BindMacroPanel();
     BindApplyControls();
@@ -279,6 +285,29 @@ void CTorvaneMouseDevice::TakeProfileIntoPage() {
 void CTorvaneMouseDevice::LoadLightInfo() {
     settings_.light = profile_.GetLightInfo();
     CTorvaneUSBDevice::SetLightInfo(settings_.light);
+}
+
+void CTorvaneMouseDevice::SetLightInfo(const LightInfoRecord& info) {
+    settings_.light = info;
+    profile_.SetLightInfo(info);
+    CTorvaneUSBDevice::SetLightInfo(info);
+}
+
+// A file, member or element that is missing leaves the list as it was.
+void CTorvaneMouseDevice::LoadConfigFiles() {
+    const Json::Value document = JsonDocument::LoadJsonDocument(lightListPath_);
+    const Json::Value& lists = document.isObject() ? document["DefaultLightName"] : Json::Value::nullSingleton();
+    const auto index = static_cast<Json::ArrayIndex>(std::max(GetLightSetIndex(), 0));
+    if (!lists.isArray() || index >= lists.size() || !lists[index].isArray()) return;
+    std::vector<std::string> names;
+    std::vector<bool> visible;
+    for (const Json::Value& mode : lists[index]) {
+        if (!mode.isObject()) continue;
+        names.push_back(mode["LightName"].isString() ? mode["LightName"].asString() : std::string());
+        visible.push_back(!mode["visible"].isBool() || mode["visible"].asBool());
+    }
+    lightModeNames_ = names;
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) panel->SetModeList(names, visible, kLightLevels, kLightLevels);
 }
 
 void CTorvaneMouseDevice::StoreSettingsInProfile() {
@@ -608,6 +637,7 @@ void CTorvaneMouseDevice::RefreshPanels() {
     SetSlider(doubleClick_, system.doubleClickTime);
     SelectOption(pointerPrecision_, system.pointerPrecision != 0);
     SelectOption(scrollPage_, system.scrollPage != 0);
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) panel->ShowLightInfo(settings_.light);
     refreshing_ = false;
     Invalidate();
 }
@@ -640,6 +670,22 @@ void CTorvaneMouseDevice::OnStageEdit(int stage) {
     if (!changed) return;
     SetStageIndex(stage, index);
     Commit();
+}
+
+void CTorvaneMouseDevice::SetStageColour(int stage, uint32_t argb) {
+    if (stage < 0 || stage >= static_cast<int>(settings_.stages.size()) || stage >= kStages) return;
+    DpiStage& s = settings_.stages[static_cast<size_t>(stage)];
+    s.red = static_cast<uint8_t>(argb >> 16);
+    s.green = static_cast<uint8_t>(argb >> 8);
+    s.blue = static_cast<uint8_t>(argb);
+    ShowStage(stage);
+    Commit();
+}
+
+uint32_t CTorvaneMouseDevice::StageColour(int stage) const {
+    if (stage < 0 || stage >= static_cast<int>(settings_.stages.size())) return ILightPanel::kNoPaletteColour;
+    const DpiStage& s = settings_.stages[static_cast<size_t>(stage)];
+    return ILightPanel::OpaqueColour(s.red, s.green, s.blue);
 }
 
 void CTorvaneMouseDevice::OnStageEnable(int stage) {

@@ -51,6 +51,11 @@ public:
     static constexpr int kPollingRateOptions = 5;
     static constexpr int kEditMax = 10000;
     static constexpr int kLedCount = 15;
+    // The mouse's element of "DefaultLightName" in the light-mode list file.
+    static constexpr int kLightSetIndex = 1;
+    static constexpr const char* kLightListFile = "default_light.json";
+    // Brightness and speed are levels 0-4.
+    static constexpr int kLightLevels = 4;
     // The picture's LEDs by column, as the wave and ripple light them:
     // (0, 13) (1, 12) (2, 11) (3, 10) (4, 9) (5, 8) (6, 14, 7).
     static constexpr std::array<uint8_t, kLedCount> kColumnLeds = {0, 13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 14, 7};
@@ -81,6 +86,10 @@ public:
 
     // ---- Operations of the page base. ----
     void LoadLightInfo() override;
+    // The page's light info, also kept in its settings and its profile.
+    void SetLightInfo(const LightInfoRecord& info) override;
+    // Reads the light-mode list file and fills the lighting panel's mode combo.
+    void LoadConfigFiles() override;
     // Hands the configuration and settings reads to the page's worker and
     // returns; the results are shown when the worker's message arrives.
     void Connect() override;
@@ -113,6 +122,14 @@ public:
                    std::vector<std::string>* skipped = nullptr);
     // Finds the page's controls by name, binds the picture and shows the page.
     void InitPage();
+    // Where the light-mode list is read (the program's "DefaultData" file by default).
+    void SetLightListPath(const std::string& path) { lightListPath_ = path; }
+    // The names of the light modes the panel lists, in mode order.
+    const std::vector<std::string>& LightModeNames() const { return lightModeNames_; }
+    // DPI stage `stage` takes the colour (ARGB; alpha ignored): shown, stored, written.
+    void SetStageColour(int stage, uint32_t argb);
+    // The colour DPI stage `stage` shows, as opaque ARGB; 0xFF000000 for a stage not held.
+    uint32_t StageColour(int stage) const;
     LightInfoRecord GetLightInfo() const { return settings_.light; }
     // The mouse's own effect steps (light modes 2, 4 and 7) on the LED list
     // with the page's light info.
@@ -255,6 +272,8 @@ private:
     uint8_t activeProfileIndex_ = 0;
     std::array<uint8_t, kStandardButtons> buttonKeys_{};
     std::vector<uint8_t> supportedLightModes_;
+    std::string lightListPath_;
+    std::vector<std::string> lightModeNames_;
     std::vector<KeyAssignmentRecord> keys_;
     int dpiIndexMax_ = -1;
     std::string userFolder_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/models/IDeviceLightSpot.h"
+#include "device/models/ILightPanel.h"
 #include "device/models/IProfileSelectorPanel.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -352,10 +353,18 @@ LightSettings CTorvaneUSBDevice::CurrentLightSettings() const {
 
 void CTorvaneUSBDevice::SetAudioLightRecord(const AudioLightRecord& record) {
     audioLight_ = record;
+    if (lightPanel_ != nullptr) lightPanel_->SetAudioLightInfo(record);
 }
 
-AudioLightRecord CTorvaneUSBDevice::GetAudioLightRecord(bool) {
+AudioLightRecord CTorvaneUSBDevice::GetAudioLightRecord(bool takeButtonColour) {
+    if (lightPanel_ != nullptr) audioLight_ = lightPanel_->GetAudioLightInfo(takeButtonColour);
     return audioLight_;
+}
+
+void CTorvaneUSBDevice::BindLightPanel() {
+    CControlUI* item = FindPageControl("LightControlItem");
+    lightPanel_ = item != nullptr ? static_cast<ILightPanel*>(item->GetInterface(ILightPanel::kInterfaceName)) : nullptr;
+    if (lightPanel_ != nullptr) lightPanel_->SetDeviceKind(DeviceKind());
 }
 
 // ---- Main-window operations ----

@@ -35,6 +35,7 @@ namespace p905 {
 
 class IDeviceLightSpot;
 class IKeyAssignmentPanel;
+class ILightPanel;
 class IProfileSelectorPanel;
 class CTabLayoutUI;
 class SettingsWriter;
@@ -240,6 +241,8 @@ public:
     const std::vector<uint8_t>& LedMap() const { return ledMap_; }
     CControlUI* KeyButton(int number) const;
     CControlUI* LedButton(int number) const;
+    // The lighting panel ("LightControlItem") once the page has bound it, or null.
+    ILightPanel* LightPanel() const { return lightPanel_; }
     int SelectedKey() const { return selectedKey_; }
     bool IsHostLightControl() const { return hostLightControl_; }
     void SetModelFolder(const std::string& name) { modelFolder_ = name; }
@@ -349,6 +352,8 @@ protected:
 
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);
+    // Finds the lighting panel and gives it the page's device kind.
+    void BindLightPanel();
 
 private:
     struct EventInterface {
@@ -395,6 +400,7 @@ private:
     uint64_t pushedFrame_ = ~uint64_t{0};
     std::vector<uint8_t> ledMap_;
     AudioLightRecord audioLight_;
+    ILightPanel* lightPanel_ = nullptr;
 
     struct LedSpot {
         CControlUI* control = nullptr;

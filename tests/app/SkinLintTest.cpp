@@ -158,6 +158,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
     const std::map<std::string, std::string> skinOfSource = {
         {"CMainWnd.cpp", mainWindow_.GetSkinFile()},
         {"CAboutWnd.cpp", "AboutWnd.xml"},
+        {"CColorSelectWnd.cpp", "PalletDialog.xml"},
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CKeySetControlUI.cpp", "XML\\CustomControlXML\\KeySetControl.xml"},
@@ -169,6 +170,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CTorvaneUSBDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
+        {"CTorvaneUSBDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceMacros.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
         {"CTorvaneUSBDeviceKeyPanel.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},  // the mouse's skin holds it too

@@ -12,16 +12,19 @@
 
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
-#include "macros/CDeviceHook.h"
+#include "device/models/MouseSettingsBlock.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
-#include "panels/CKeySetControlUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/IMacroRecordingPanel.h"
 #include "panels/MacroPanelRecording.h"
 #include "tests/macros/RecordingRig.h"
 #include "ui/controls/CButtonUI.h"
 #include "platform/AppMessages.h"
+#include "shell/CColorSelectWnd.h"
+#include "macros/CDeviceHook.h"
+#include "panels/CKeySetControlUI.h"
 #include "platform/ScriptedInputBackend.h"
 #include "shell/CMainWnd.h"
 #include "shell/DeviceDetection.h"
@@ -222,6 +225,110 @@ TEST_F(DeviceListTest, UnpluggingOneOfTwoSynchronisedEntriesLeavesNoneSynchronis
     EXPECT_FALSE(mouseEntry->IsSynchronised());
     EXPECT_FALSE(keyboardEntry->IsSynchronised());
     EXPECT_EQ(mouseEntry->CurrentImage(), "common/device_ico/ms_device_selected.png");
+}
+
+TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndItsButtonChangesNothingYet) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    VirtualDevice& keyboard = Add(DevicePresets::Keyboard());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(test::RunUntil([&] { return window->DevicesSettled(); }));
+    auto* page = dynamic_cast<CTorvaneMouseDevice*>(Entry(kKindMouseCable)->Page());
+    ASSERT_NE(page, nullptr);
+    page->SetFunctionTab(1);
+    CUiTestDriver driver(window->GetPaintManager());
+    driver.Pump();
+    auto chooseMode = [&](int mode) {
+        ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", mode));
+        ASSERT_TRUE(page->Writer().WaitIdle(10000));
+        ASSERT_EQ(mouse.Firmware().Read(sim::MemoryRegion::Settings, MouseSettingsBlock::kLightMode, 1)[0], mode);
+    };
+    // One device: hidden in every mode.
+    for (int mode : {0, 1, 7, 10}) {
+        chooseMode(mode);
+        EXPECT_FALSE(Visible("deng_same_mode")) << mode;
+    }
+    // A second device: shown at once for mode 7.
+    chooseMode(7);
+    ASSERT_TRUE(keyboard.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, true));
+    EXPECT_EQ(window->CurrentDevice(), page);
+    EXPECT_TRUE(Visible("deng_same_mode"));
+
+    // Pressing it changes nothing: no settings write, the same memory and light info.
+    auto settingsWrites = [&] {
+        const std::vector<sim::Packet> requests = mouse.Firmware().Requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const sim::Packet& p) { return p.code == sim::kCmdWriteSettings; });
+    };
+    const auto writes = settingsWrites();
+    const std::vector<uint8_t> memory = mouse.Firmware().Read(sim::MemoryRegion::Settings, 0, MouseSettingsBlock::kSize);
+    ASSERT_TRUE(driver.Click("deng_same_mode"));
+    driver.Pump();
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    EXPECT_EQ(settingsWrites(), writes);
+    EXPECT_EQ(mouse.Firmware().Read(sim::MemoryRegion::Settings, 0, MouseSettingsBlock::kSize), memory);
+    EXPECT_EQ(page->LightInfo().selectItem, 7);
+
+    // A mode without the common lighting hides it; the keyboard gone hides it too.
+    chooseMode(8);
+    EXPECT_FALSE(Visible("deng_same_mode"));
+    chooseMode(7);
+    EXPECT_TRUE(Visible("deng_same_mode"));
+    keyboard.Unplug(Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, false));
+    EXPECT_FALSE(Visible("deng_same_mode"));
+}
+
+TEST_F(DeviceListTest, AStageColourPickedWithThePickerReachesTheMouseOnlyOnOk) {
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    ASSERT_TRUE(test::RunUntil([&] { return window->DevicesSettled(); }));
+    auto* page = dynamic_cast<CTorvaneMouseDevice*>(Entry(kKindMouseCable)->Page());
+    ASSERT_NE(page, nullptr);
+    // The test program has no "DefaultData" beside it: the page takes the sources' defaults.
+    page->Profile().SetDefaultProfilePath(std::string(P905_SOURCE_FOLDER) + "/DefaultData/mouse.Json");
+    page->LoadDefaultProfile();
+    page->RefreshPanels();
+    ASSERT_GE(page->Settings().stages.size(), 4u);
+    page->SetFunctionTab(5);
+    CUiTestDriver driver(window->GetPaintManager());
+    driver.Pump();
+    // The stage's red, green and blue in the settings block.
+    auto stageColour = [&](int stage) {
+        return mouse.Firmware().Read(sim::MemoryRegion::Settings, MouseSettingsBlock::kStageOffset + 9 * stage + 6, 3);
+    };
+    uint32_t preset = 0;
+    auto answer = [&](const char* button) {
+        CWindowWnd::SetModalHook([&preset, button](CWindowWnd& modal) {
+            if (modal.GetWindowClassName() != CColorSelectWnd::kClassName) return;
+            auto& picker = dynamic_cast<CColorSelectWnd&>(modal);
+            CUiTestDriver inPicker(picker.GetPaintManager());
+            ASSERT_TRUE(inPicker.Click("color_option_10"));
+            preset = picker.GetPaintManager().FindControl("color_option_10")->GetBkColor();
+            ASSERT_TRUE(inPicker.Click(button));
+        });
+    };
+
+    const std::vector<uint8_t> before = stageColour(3);
+    answer("laterbtn");
+    ASSERT_TRUE(driver.Click("DPI_color_option_3"));
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    EXPECT_EQ(stageColour(3), before);
+    EXPECT_EQ(window->ColourPicker(), 0u);
+
+    answer("okbtn");
+    ASSERT_TRUE(driver.Click("DPI_color_option_2"));
+    ASSERT_TRUE(page->Writer().WaitIdle(10000));
+    CWindowWnd::SetModalHook(nullptr);
+    ASSERT_NE(preset, 0u);
+    EXPECT_EQ(stageColour(2), (std::vector<uint8_t>{static_cast<uint8_t>(preset >> 16), static_cast<uint8_t>(preset >> 8),
+                                                    static_cast<uint8_t>(preset)}));
+    EXPECT_EQ(page->StageColour(2), preset | 0xFF000000u);
+    EXPECT_EQ(window->GetPaintManager().FindControl("DPI_color_option_2")->GetBkColor(), preset | 0xFF000000u);
 }
 
 TEST_F(DeviceListTest, TheBatteryShowsTheDevicesStatusReadThroughItsEventInterface) {

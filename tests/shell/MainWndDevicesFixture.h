@@ -14,6 +14,7 @@
 #include "device/hid/VirtualHidBus.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
 #include "platform/ScriptedInputBackend.h"
@@ -33,8 +34,9 @@ namespace p905 {
 class MainWndDevicesFixture : public ::testing::Test {
 protected:
     // As the program's start registers them for every skin.
-    static constexpr std::array<const ControlClass*, 3> kRegisteredControls = {
-        &CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass, &CDeviceProfileUI::kControlClass};
+    static constexpr std::array<const ControlClass*, 4> kRegisteredControls = {
+        &CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass, &CDeviceProfileUI::kControlClass,
+        &CLightControlUI::kControlClass};
 
     void SetUp() override {
         CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
@@ -50,6 +52,7 @@ protected:
         }
     }
     void TearDown() override {
+        CWindowWnd::SetModalHook(nullptr);
         CMenuWnd::CloseAll();
         if (window && window->GetHWND() != 0) window->DestroyWindow();
         window.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/Text.h"
 #include "ui/core/UiParse.h"
@@ -59,30 +60,58 @@ void CColorPaletteUI::ArgbToHsb(uint32_t argb, int& hue, int& saturation, int& b
 }
 
 uint32_t CColorPaletteUI::GetSelectColor() const {
+    if (m_setColour) return *m_setColour;
     return HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);
 }
 
 void CColorPaletteUI::SetSelectColor(uint32_t argb) {
     ArgbToHsb(argb, m_nHue, m_nSaturation, m_nBrightness);
+    m_setColour = argb | 0xFF000000u;
     Invalidate();
 }
 
 int CColorPaletteUI::GetPalletHeight() const { return Scale(m_nPalletHeight); }
 int CColorPaletteUI::GetBarHeight() const { return Scale(m_nBarHeight); }
 
+// The wheel is the largest circle the field's height and the control's
+// width allow, centred across; the bar below it is as wide as the wheel.
 CDuiRect CColorPaletteUI::FieldRect() const {
-    return {m_rcItem.left, m_rcItem.top, m_rcItem.right, std::min(m_rcItem.bottom, m_rcItem.top + GetPalletHeight())};
+    const int bottom = std::min(m_rcItem.bottom, m_rcItem.top + GetPalletHeight());
+    if (!m_bWheel) return {m_rcItem.left, m_rcItem.top, m_rcItem.right, bottom};
+    const int side = std::max(0, std::min(m_rcItem.GetWidth(), bottom - m_rcItem.top));
+    const int left = m_rcItem.left + (m_rcItem.GetWidth() - side) / 2;
+    return {left, m_rcItem.top, left + side, m_rcItem.top + side};
 }
 
 CDuiRect CColorPaletteUI::BarRect() const {
     int top = std::min(m_rcItem.bottom, m_rcItem.top + GetPalletHeight());
-    return {m_rcItem.left, top, m_rcItem.right, std::min(m_rcItem.bottom, top + GetBarHeight())};
+    const CDuiRect field = FieldRect();
+    const int left = m_bWheel ? field.left : m_rcItem.left;
+    const int right = m_bWheel ? field.right : m_rcItem.right;
+    return {left, top, right, std::min(m_rcItem.bottom, top + GetBarHeight())};
+}
+
+bool CColorPaletteUI::InField(CDuiPoint pt) const {
+    const CDuiRect field = FieldRect();
+    if (!field.Contains(pt)) return false;
+    if (!m_bWheel) return true;
+    const double radius = field.GetWidth() / 2.0;
+    const double dx = pt.x - (field.left + radius);
+    const double dy = pt.y - (field.top + radius);
+    return dx * dx + dy * dy <= (radius + 1) * (radius + 1);
 }
 
 CDuiPoint CColorPaletteUI::FieldPointFor(uint32_t argb) const {
     int h, s, b;
     ArgbToHsb(argb, h, s, b);
     CDuiRect field = FieldRect();
+    if (m_bWheel) {
+        const double radius = (field.GetWidth() - 1) / 2.0;
+        const double distance = radius * s / kSatRange;
+        const double angle = h * std::numbers::pi / 180.0;
+        return {static_cast<int>(std::lround(field.left + radius + distance * std::cos(angle))),
+                static_cast<int>(std::lround(field.top + radius + distance * std::sin(angle)))};
+    }
     int w = std::max(1, field.GetWidth() - 1);
     int ht = std::max(1, field.GetHeight() - 1);
     return {field.left + h * w / (kHueRange - 1), field.top + (kSatRange - s) * ht / kSatRange};
@@ -96,8 +125,23 @@ CDuiPoint CColorPaletteUI::BarPointFor(uint32_t argb) const {
     return {bar.left + b * w / kBriRange, bar.top + bar.GetHeight() / 2};
 }
 
+void CColorPaletteUI::TrackWheel(CDuiPoint pt) {
+    const CDuiRect field = FieldRect();
+    const double radius = std::max(1.0, (field.GetWidth() - 1) / 2.0);
+    const double dx = pt.x - (field.left + radius);
+    const double dy = pt.y - (field.top + radius);
+    double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    if (degrees < 0) degrees += kHueRange;
+    m_nHue = static_cast<int>(std::lround(degrees)) % kHueRange;
+    const double fraction = std::min(1.0, std::hypot(dx, dy) / radius);
+    m_nSaturation = static_cast<int>(std::lround(fraction * kSatRange));
+}
+
 void CColorPaletteUI::TrackPoint(CDuiPoint pt) {
-    if (m_nTracking == 1) {
+    m_setColour.reset();
+    if (m_nTracking == 1 && m_bWheel) {
+        TrackWheel(pt);
+    } else if (m_nTracking == 1) {
         CDuiRect field = FieldRect();
         int w = std::max(1, field.GetWidth() - 1);
         int ht = std::max(1, field.GetHeight() - 1);
@@ -118,7 +162,7 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled()) {
-                if (FieldRect().Contains(event.ptMouse)) m_nTracking = 1;
+                if (InField(event.ptMouse)) m_nTracking = 1;
                 else if (BarRect().Contains(event.ptMouse)) m_nTracking = 2;
                 if (m_nTracking != 0) TrackPoint(event.ptMouse);
             }
@@ -144,6 +188,7 @@ const AttributeSetter<CColorPaletteUI> CColorPaletteUI::kAttributes[] = {
     {"barheight", [](CColorPaletteUI& c, std::string_view v) { c.SetBarHeight(UiParse::Int(v)); }},
     {"thumbimage", [](CColorPaletteUI& c, std::string_view v) { c.m_sThumbImage = v; }},
     {"selectcolor", [](CColorPaletteUI& c, std::string_view v) { c.SetSelectColor(UiParse::Color(v)); }},
+    {"wheel", [](CColorPaletteUI& c, std::string_view v) { c.SetWheel(UiParse::Bool(v)); }},
 };
 
 void CColorPaletteUI::SetAttribute(std::string_view name, std::string_view value) {
@@ -153,8 +198,10 @@ void CColorPaletteUI::SetAttribute(std::string_view name, std::string_view value
 void CColorPaletteUI::PaintStatusImage(IRenderContext& context) {
     const CDuiRect field = FieldRect();
     const CDuiRect bar = BarRect();
-    // The field: one column strip per hue step with a vertical saturation gradient.
-    if (!field.IsEmpty()) {
+    if (m_bWheel && !field.IsEmpty()) {
+        context.FillColourWheel(field, m_nBrightness / static_cast<double>(kBriRange));
+    } else if (!field.IsEmpty()) {
+        // One column strip per hue step with a vertical saturation gradient.
         const int width = field.GetWidth();
         const int strips = std::min(width, 120);
         for (int i = 0; i < strips; ++i) {

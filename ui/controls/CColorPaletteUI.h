@@ -1,7 +1,11 @@
-// A colour chooser: a hue/saturation field above a brightness bar. A press
-// or drag moves the choice; releasing the button raises "colorchanged".
-// SetSelectColor moves the choice without a notification.
+// A colour chooser: a hue/saturation field above a brightness bar. The field
+// is a rectangle (hue across, saturation down) or, with wheel="true", a
+// colour wheel (hue round the circle, saturation out from the centre). A
+// press or drag moves the choice; releasing the button raises
+// "colorchanged". SetSelectColor moves the choice without a notification.
 #pragma once
+
+#include <optional>
 
 #include "ui/core/CControlUI.h"
 
@@ -13,13 +17,15 @@ public:
     std::string GetClass() const override { return "ColorPaletteUI"; }
     void* GetInterface(std::string_view name) override;
 
-    // Opaque ARGB.
+    // Opaque ARGB: exactly the colour last set, until the user moves the choice.
     uint32_t GetSelectColor() const;
     void SetSelectColor(uint32_t argb);
     int GetPalletHeight() const;
     void SetPalletHeight(int height) { m_nPalletHeight = height; NeedUpdate(); }
     int GetBarHeight() const;
     void SetBarHeight(int height) { m_nBarHeight = height; NeedUpdate(); }
+    bool IsWheel() const { return m_bWheel; }
+    void SetWheel(bool wheel) { m_bWheel = wheel; Invalidate(); }
     // Where a colour sits on the field (hue and saturation) and the bar (brightness).
     CDuiPoint FieldPointFor(uint32_t argb) const;
     CDuiPoint BarPointFor(uint32_t argb) const;
@@ -39,6 +45,8 @@ private:
     CDuiRect FieldRect() const;
     CDuiRect BarRect() const;
     void TrackPoint(CDuiPoint pt);
+    bool InField(CDuiPoint pt) const;
+    void TrackWheel(CDuiPoint pt);
 
     int m_nHue = 0;
     int m_nSaturation = 200;
@@ -46,6 +54,10 @@ private:
     int m_nPalletHeight = 200;
     int m_nBarHeight = 10;
     int m_nTracking = 0;  // 0 none, 1 field, 2 bar
+    bool m_bWheel = false;
+    // The colour SetSelectColor gave; its hue, saturation and brightness only
+    // place the rings, at their coarser steps.
+    std::optional<uint32_t> m_setColour;
     std::string m_sThumbImage;
 };
 

@@ -45,6 +45,10 @@ public:
     // A soft light in the ellipse of the rectangle: the colour at its centre,
     // fading to nothing at the edge.
     virtual void FillGlow(const CDuiRect& rc, uint32_t argb) = 0;
+    // A colour wheel in the ellipse of the rectangle at one brightness
+    // (0-1): the hue follows the angle (as FillPie: 0 at the positive x axis,
+    // clockwise), the saturation grows from the centre (0) to the edge (1).
+    virtual void FillColourWheel(const CDuiRect& rc, double brightness) = 0;
 
     // Draws an image attribute (a file name below the skin folder or an image
     // string, see docs/skin.md) into the control's rectangle. False, with

@@ -204,6 +204,54 @@ void CCairoRenderContext::FillRing(const CDuiRect& rc, int thickness, double sta
     cairo_restore(m_cr);
 }
 
+// A mesh of thin sectors, each a patch from the grey centre to two points
+// on the edge in their hues: along a radius the colour mixes linearly from
+// grey to the hue, which is exactly how saturation mixes at one brightness.
+// The sectors reach past the edge and the ellipse clips them round.
+void CCairoRenderContext::FillColourWheel(const CDuiRect& rc, double brightness) {
+    if (rc.IsEmpty()) return;
+    constexpr int kSectors = 90;
+    const double v = std::clamp(brightness, 0.0, 1.0);
+    const double cx = rc.left + rc.GetWidth() / 2.0;
+    const double cy = rc.top + rc.GetHeight() / 2.0;
+    const double rx = rc.GetWidth() / 2.0 / std::cos(std::numbers::pi / kSectors) + 1;
+    const double ry = rc.GetHeight() / 2.0 / std::cos(std::numbers::pi / kSectors) + 1;
+    auto hue = [v](double degrees, double& r, double& g, double& b) {
+        const double h = std::fmod(degrees, 360.0) / 60.0;
+        const double x = 1 - std::fabs(std::fmod(h, 2.0) - 1);
+        const int sextant = static_cast<int>(h) % 6;
+        const double rgb[6][3] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
+        r = rgb[sextant][0] * v;
+        g = rgb[sextant][1] * v;
+        b = rgb[sextant][2] * v;
+    };
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    for (int i = 0; i < kSectors; ++i) {
+        const double a0 = 360.0 * i / kSectors;
+        const double a1 = 360.0 * (i + 1) / kSectors;
+        double r0, g0, b0, r1, g1, b1;
+        hue(a0, r0, g0, b0);
+        hue(a1, r1, g1, b1);
+        cairo_mesh_pattern_begin_patch(mesh);
+        cairo_mesh_pattern_move_to(mesh, cx, cy);
+        cairo_mesh_pattern_line_to(mesh, cx + rx * std::cos(a0 * std::numbers::pi / 180), cy + ry * std::sin(a0 * std::numbers::pi / 180));
+        cairo_mesh_pattern_line_to(mesh, cx + rx * std::cos(a1 * std::numbers::pi / 180), cy + ry * std::sin(a1 * std::numbers::pi / 180));
+        cairo_mesh_pattern_set_corner_color_rgb(mesh, 0, v, v, v);
+        cairo_mesh_pattern_set_corner_color_rgb(mesh, 1, r0, g0, b0);
+        cairo_mesh_pattern_set_corner_color_rgb(mesh, 2, r1, g1, b1);
+        cairo_mesh_pattern_set_corner_color_rgb(mesh, 3, v, v, v);
+        cairo_mesh_pattern_end_patch(mesh);
+    }
+    cairo_save(m_cr);
+    cairo_set_source(m_cr, mesh);
+    cairo_new_path(m_cr);
+    PathEllipseArc(rc, 0, 0, 360, true);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+    cairo_pattern_destroy(mesh);
+}
+
 void CCairoRenderContext::FillGlow(const CDuiRect& rc, uint32_t argb) {
     if ((argb >> 24) == 0 || rc.IsEmpty()) return;
     const double cx = rc.left + rc.GetWidth() / 2.0;

@@ -37,6 +37,7 @@ public:
     void FillRing(const CDuiRect& rc, int thickness, double startDegrees, double sweepDegrees,
                   uint32_t argb) override;
     void FillGlow(const CDuiRect& rc, uint32_t argb) override;
+    void FillColourWheel(const CDuiRect& rc, double brightness) override;
     bool DrawImage(const CDuiRect& rcItem, std::string_view image) override;
     bool DrawImageTinted(const CDuiRect& rcItem, std::string_view image, uint32_t rgb, uint8_t opacity) override;
     void DrawText(const CDuiRect& rc, std::string_view utf8, uint32_t argb, int font, uint32_t style) override;

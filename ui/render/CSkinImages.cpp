@@ -129,6 +129,26 @@ void Background(cairo_t* cr, uint32_t tint, uint32_t second) {
     Glow(cr, kBackgroundWidth * 0.1, kBackgroundHeight * 0.95, kBackgroundWidth * 0.55, second);
 }
 
+// The seven-colour mark of the colour picker's swatch: seven slices of the
+// rainbow round the centre, drawn at twice its 72-pixel 96-DPI size.
+constexpr int kSwatch = 144;
+
+void SevenColours(cairo_t* cr) {
+    constexpr uint32_t kColours[] = {0xFFFF0000, 0xFFFF8000, 0xFFFFFF00, 0xFF00FF00,
+                                     0xFF00FFFF, 0xFF0000FF, 0xFF8000FF};
+    constexpr int kCount = sizeof kColours / sizeof kColours[0];
+    const double c = kSwatch / 2.0;
+    for (int i = 0; i < kCount; ++i) {
+        const double from = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / kCount;
+        const double to = from + 2 * std::numbers::pi / kCount;
+        cairo_move_to(cr, c, c);
+        cairo_arc(cr, c, c, kSwatch, from, to);
+        cairo_close_path(cr);
+        Colour(cr, kColours[i]);
+        cairo_fill(cr);
+    }
+}
+
 struct Image {
     const char* name;
     int width;
@@ -150,6 +170,7 @@ const std::vector<Image>& Images() {
         {"caption_close.png", kGlyph, kGlyph, Close},
         {"caption_min.png", kGlyph, kGlyph, Minimise},
         {"caption_settings.png", kGlyph, kGlyph, Settings},
+        {"base1.png", kSwatch, kSwatch, SevenColours},
         // The skin's own background (the picker's "default") and the choices it offers.
         {"background.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x183D8BFF, 0x0C3D8BFF); }},
         {"skin_bg_1.png", kBackgroundWidth, kBackgroundHeight, [](cairo_t* cr) { Background(cr, 0x663D8BFF, 0x332F6FD0); }},

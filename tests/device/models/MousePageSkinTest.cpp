@@ -23,6 +23,8 @@
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CLightControlUI.h"
+#include "panels/LightRequests.h"
 #include "panels/CMacroControlUI.h"
 #include "macros/MacroDocument.h"
 #include "macros/MacroStore.h"
@@ -35,6 +37,7 @@
 #include "sim/VirtualDevice.h"
 #include "support/RunUntil.h"
 #include "support/TempFolder.h"
+#include "ui/controls/CColorPaletteUI.h"
 #include "ui/controls/CComboUI.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/controls/COptionUI.h"
@@ -62,6 +65,7 @@ constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 440;
 constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
                                                    &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass,
+                                                   &CLightControlUI::kControlClass,
                                                    &CMacroControlUI::kControlClass};
 
 class PageCallback : public IDialogBuilderCallback {
@@ -71,11 +75,14 @@ public:
     }
 };
 
-// Hands the window's notifications to the page, as the main window routes them.
+// Hands the window's notifications to the page, as the main window routes
+// them: the lighting panel's into the page's light info, the rest to the page.
 class Router : public INotifyUI {
 public:
     explicit Router(CTorvaneMouseDevice& page) : page_(page) {}
-    void Notify(TNotifyUI& msg) override { page_.HandleControlNotify(msg); }
+    void Notify(TNotifyUI& msg) override {
+        if (!LightRequests::Route(msg, &page_)) page_.HandleControlNotify(msg);
+    }
 
 private:
     CTorvaneMouseDevice& page_;
@@ -158,6 +165,7 @@ protected:
         EXPECT_TRUE(page_->BuildSkin(window_->Manager(), nullptr, skipped));
         page_->Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/mouse.Json");
         page_->SetProfileLocation(folder_.Path(), "profile1");
+        page_->SetLightListPath(std::string(P905_DEFAULT_DATA_DIR) + "/default_light.json");
         page_->InitPage();
         router_ = std::make_unique<Router>(*page_);
         window_->Manager().AddNotifier(router_.get());
@@ -181,6 +189,13 @@ protected:
     static int DeviceStageIndex(sim::VirtualDevice& mouse, int stage) {
         const std::vector<uint8_t> b = mouse.Firmware().Read(MemoryRegion::Settings, 14 + 9 * stage + 2, 2);
         return b[0] | b[1] << 8;
+    }
+    // The light bytes of profile 0's settings block on the device.
+    static uint8_t DeviceLightByte(sim::VirtualDevice& mouse, size_t offset) {
+        return mouse.Firmware().Read(MemoryRegion::Settings, offset, 1)[0];
+    }
+    Json::Value ProfileLight() {
+        return JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"))["Device"][0]["LightInfo"];
     }
     int ProfileStageIndex(int stage) {
         const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"));
@@ -510,6 +525,116 @@ TEST_F(MousePageSkinTest, ALightingFrameRepaintsOnlyTheMousePicture) {
     EXPECT_LE(dirty.bottom, picture.bottom);
 }
 
+TEST_F(MousePageSkinTest, AChosenLightModeReachesTheMouseAndThePictureStepsIt) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable);
+    page.SetFunctionTab(1);
+    CUiTestDriver driver(window_->Manager());
+    driver.Pump();
+    auto* modes = Control<CComboUI>("light_combo_modeSelect");
+    ASSERT_EQ(modes->GetCount(), 11) << "the mouse's modes from the light-mode list";
+    EXPECT_EQ(modes->GetItemAt(3)->GetText(), "Colour cycle");
+    EXPECT_FALSE(modes->GetItemAt(9)->IsVisible());
+
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 0));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    ASSERT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kLightMode), 0);
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 3));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kLightMode), 3);
+    EXPECT_EQ(ProfileLight()["SelectItem"].asInt(), 3);
+    EXPECT_EQ(page.CurrentLightSettings().mode, 3);
+    // The colour cycle: the colour choice goes grey, brightness and speed stay.
+    EXPECT_FALSE(Control<CControlUI>("deng_color_layout")->IsEnabled());
+    EXPECT_TRUE(Control<CControlUI>("deng_speed_layout")->IsEnabled());
+    // The light thread steps the new effect on the picture: its LEDs change
+    // colour. A repaint timer, as the device list entry's, paces the look.
+    const std::vector<LedColour> first = page.LedColours();
+    ASSERT_TRUE(window_->Manager().SetTimer(&page, 77, 16));
+    EXPECT_TRUE(test::RunUntil([&] { return page.LedColours() != first; }, kBoundMs));
+    window_->Manager().KillTimer(&page, 77);
+}
+
+TEST_F(MousePageSkinTest, ColourEditsAreClampedStoredAndShownOnThePalette) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Cable);
+    page.SetFunctionTab(1);
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 1));  // a mode with colour and seven colours
+    struct Case {
+        const char* edit;
+        const char* held;  // the field's text before typing (a skin may allow any text)
+        const char* typed;
+        const char* shown;
+        size_t byte;
+        uint8_t stored;
+    };
+    const Case cases[] = {
+        {"deng_edit_G", "", "300", "255", MouseSettingsBlock::kGreen, 255},
+        {"deng_edit_R", "", "", "0", MouseSettingsBlock::kRed, 0},
+        {"deng_edit_B", "", "42", "42", MouseSettingsBlock::kBlue, 42},
+        {"deng_edit_B", "x7", "", "0", MouseSettingsBlock::kBlue, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " <- '" + c.held + c.typed + "'");
+        if (!Control<COptionUI>("deng_7color_check")->IsSelected()) {
+            ASSERT_TRUE(driver.Click("deng_7color_check"));
+        }
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+        ASSERT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kMultiColour), 1);
+        Control<CEditUI>(c.edit)->SetText(c.held);
+        ASSERT_TRUE(driver.TypeText(c.edit, c.typed, CUiTestDriver::Leave::KillFocus));
+        ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+        EXPECT_EQ(Control<CEditUI>(c.edit)->GetText(), c.shown);
+        EXPECT_EQ(DeviceLightByte(mouse, c.byte), c.stored);
+        EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kMultiColour), 0);
+        EXPECT_FALSE(Control<COptionUI>("deng_7color_check")->IsSelected());
+        const LightInfoRecord light = page.GetLightInfo();
+        const uint32_t colour = ILightPanel::OpaqueColour(light.red, light.green, light.blue);
+        EXPECT_EQ(Control<CColorPaletteUI>("deng_Color_Pallet")->GetSelectColor(), colour) << "the palette moved";
+        EXPECT_EQ(Control<CControlUI>("deng_colordp_btn")->GetBkColor(), colour);
+        EXPECT_EQ(ProfileLight()["MultiColor"].asInt(), 0);
+    }
+    EXPECT_EQ(ProfileLight()["Green"].asInt(), 255);
+}
+
+TEST_F(MousePageSkinTest, LightingControlsReachTheMouseAndOnlyAPresetKeepsTheCommonLighting) {
+    CTorvaneMouseDevice& page = Build();
+    sim::VirtualDevice& mouse = Connect(Connection::Receiver);
+    page.SetFunctionTab(1);
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 2));  // every group enabled
+    ASSERT_EQ(driver.MoveSlider("deng_light_slider", 2), 2);
+    ASSERT_EQ(driver.MoveSlider("deng_speed_slider", 1), 1);
+    ASSERT_TRUE(driver.Click("deng_FXL_check"));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kBrightness), 2);
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kInverseSpeed), 3);
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kDirection), 1);
+    ASSERT_TRUE(driver.Click("deng_FXR_check"));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kDirection), 0);
+
+    // A preset colour leaves the page in the common lighting.
+    page.Channel().SetLightPaused(true);
+    ASSERT_TRUE(driver.Click("color_option_5"));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    const uint32_t preset = Control<CControlUI>("color_option_5")->GetBkColor();
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kRed), static_cast<uint8_t>(preset >> 16));
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kBlue), static_cast<uint8_t>(preset));
+    EXPECT_EQ(Control<CEditUI>("deng_edit_B")->GetText(), std::to_string(preset & 0xFF));
+    EXPECT_TRUE(page.Channel().IsLightPaused());
+
+    // The colour wheel takes it out.
+    ASSERT_TRUE(driver.PickColor("deng_Color_Pallet", 0xFF00FF00u));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    const uint32_t picked = Control<CColorPaletteUI>("deng_Color_Pallet")->GetSelectColor();
+    EXPECT_EQ(DeviceLightByte(mouse, MouseSettingsBlock::kGreen), static_cast<uint8_t>(picked >> 8));
+    EXPECT_EQ(Control<CEditUI>("deng_edit_G")->GetText(), std::to_string((picked >> 8) & 0xFF));
+    EXPECT_EQ(Control<CControlUI>("deng_colordp_btn")->GetBkColor(), picked);
+    EXPECT_FALSE(page.Channel().IsLightPaused());
+}
+
 TEST_F(MousePageSkinTest, WaveRunsOverTheColumnsAndThePalmMarkFollowsTheMiddleLed) {
     CTorvaneMouseDevice& page = Build();
     Connect(Connection::Cable);
@@ -580,6 +705,15 @@ TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
         const CDuiPoint led = page.LedButton(7)->GetPos().Center();
         const uint32_t glow = painter.PixelAt(led.x, led.y);
         EXPECT_GT((glow >> 8) & 0xFF, (glow >> 16) & 0xFF) << std::hex << glow << ": green over red";
+
+        // The lighting tab: the mouse's static green in the panel.
+        page.SetFunctionTab(1);
+        EXPECT_EQ(Control<CEditUI>("deng_edit_G")->GetText(), std::to_string(0xD6));
+        EXPECT_EQ(Control<CComboUI>("light_combo_modeSelect")->GetCurSel(), 0);
+        CWindowPainter lighting(window_->Manager());
+        lighting.Paint();
+        EXPECT_EQ(lighting.LastUnknownGlyphCount(), 0);
+        EXPECT_TRUE(lighting.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-light-panel-" + std::to_string(dpi) + ".png").ok());
 
         page.SetFunctionTab(4);
         // The device's debounce index 4 and its sleep times 1 and 10 (items by their data).
