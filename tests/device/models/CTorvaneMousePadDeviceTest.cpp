@@ -1,0 +1,295 @@
+// The mouse pad page against the virtual pad: the settings block's bytes as
+// they reach the pad and its memory, the reads at profile x 25, the status
+// with the phone type, and the notifications of the pad's event interface.
+#include "device/models/CTorvaneMousePadDevice.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "OpenCommandInterface.h"
+#include "device/hid/VirtualHidBus.h"
+#include "sim/DevicePresets.h"
+#include "sim/VirtualDevice.h"
+#include "support/RunUntil.h"
+#include "support/TempFolder.h"
+#include "ui/testing/CHeadlessWindowUI.h"
+
+namespace p905 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using sim::Connection;
+using sim::FaultKind;
+using sim::MemoryRegion;
+using sim::Packet;
+
+constexpr uint32_t kBoundMs = 10000;
+
+// The pad's light-mode codes in this test's list file: position p has code 0x20 + p.
+constexpr uint8_t Code(uint8_t position) { return static_cast<uint8_t>(0x20 + position); }
+
+TEST(PadSettingsBlockTest, ModeAndSpeedTranslateBetweenDeviceAndPage) {
+    const std::vector<uint8_t> codes = {Code(0), Code(1), Code(2), Code(3)};
+    struct Case {
+        uint8_t deviceMode, deviceSpeed;  // as read
+        uint8_t pageMode, pageSpeed;      // in the copy
+    };
+    const Case reads[] = {
+        {Code(2), 0, 2, 4},  // a listed code becomes its position; 4 - 0
+        {Code(0), 4, 0, 0},
+        {0x7F, 1, 0x7F, 3},  // a code the list lacks stays as it is
+        {Code(3), 9, 3, 0},  // a speed byte past 4 reads as speed 0, not 4 - 9
+    };
+    for (const Case& c : reads) {
+        std::array<uint8_t, PadSettingsBlock::kReadSize> read{};
+        read[1] = c.deviceMode;
+        read[3] = c.deviceSpeed;
+        read[20] = 0xA5;
+        read[21] = 0x5A;  // past the 21 bytes the page keeps
+        const PadSettingsBlock::Bytes copy = PadSettingsBlock::FromDevice(read, codes);
+        EXPECT_EQ(copy[1], c.pageMode) << int(c.deviceMode);
+        EXPECT_EQ(copy[3], c.pageSpeed) << int(c.deviceSpeed);
+        EXPECT_EQ(copy[20], 0xA5);
+    }
+    struct Write {
+        uint8_t pageMode, pageSpeed;
+        uint8_t deviceMode, deviceSpeed;
+    };
+    const Write writes[] = {
+        {3, 0, Code(3), 4},
+        {0, 4, Code(0), 0},
+        {9, 7, 9, 0},  // no code at position 9: the position goes; speeds above 4 as 4
+    };
+    for (const Write& w : writes) {
+        PadSettingsBlock::Bytes copy{};
+        copy[1] = w.pageMode;
+        copy[3] = w.pageSpeed;
+        const PadSettingsBlock::Bytes bytes = PadSettingsBlock::ForDevice(copy, codes);
+        EXPECT_EQ(bytes[1], w.deviceMode) << int(w.pageMode);
+        EXPECT_EQ(bytes[3], w.deviceSpeed) << int(w.pageSpeed);
+    }
+}
+
+struct MainWindow : IMessageTarget {
+    std::vector<std::tuple<uint32_t, WParam, LParam>> received;
+    LResult HandleMessage(uint32_t msg, WParam w, LParam l) override {
+        received.emplace_back(msg, w, l);
+        return 0;
+    }
+};
+
+class PadPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VirtualHidBus::Enable(true);
+        mainWindow_ = CreateWindowHandle(&main_);
+        WriteLightList();
+        page_ = std::make_unique<CTorvaneMousePadDevice>();
+        page_->SetMainWindow(mainWindow_);
+        page_->SetLightListPath(folder_.File("default_light.json"));
+        page_->LoadConfigFiles();
+        page_->Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/MousePad.Json");
+        page_->SetProfileLocation(folder_.Path(), "profile1");
+        SupportedDeviceRow row;
+        row.productId = 0x0920;
+        row.kind = kKindMousePad;
+        page_->BindIdentity(row);
+    }
+    void TearDown() override {
+        page_.reset();
+        devices_.clear();
+        DestroyWindowHandle(mainWindow_);
+        VirtualHidBus::Instance().UnplugAll();
+        VirtualHidBus::Enable(false);
+    }
+    // Nine modes for the pad (light set 2), with codes unlike their positions.
+    void WriteLightList() {
+        std::ofstream out(folder_.File("default_light.json"));
+        out << R"({"DefaultLightName": [[], [], [)";
+        for (int p = 0; p <= 8; ++p) {
+            out << (p ? "," : "") << R"({"LightName": "mp_light_mode_)" << p << R"(", "value": )" << int(Code(p)) << "}";
+        }
+        out << "], []]}";
+    }
+    sim::VirtualDevice& Plug() {
+        devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::MousePad()));
+        sim::VirtualDevice& pad = *devices_.back();
+        EXPECT_TRUE(pad.Plug(Connection::Cable));
+        test::OpenCommandInterface(page_->Channel(), pad, Connection::Cable);
+        return pad;
+    }
+    void ConnectAndWait() {
+        page_->Connect();
+        ASSERT_TRUE(test::RunUntil([&] { return !page_->IsConnecting(); }, kBoundMs));
+    }
+    void WaitWritten() {
+        ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
+        PumpPendingMessages();
+    }
+    std::vector<uint32_t> MessagesOf(uint32_t msg) {
+        PumpPendingMessages();
+        std::vector<uint32_t> params;
+        for (const auto& [m, w, l] : main_.received) {
+            if (m == msg) params.push_back(static_cast<uint32_t>(w));
+        }
+        return params;
+    }
+    static LightInfoRecord Light(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t direction) {
+        LightInfoRecord info;
+        info.selectItem = mode;
+        info.brightness = brightness;
+        info.speed = speed;
+        info.effectOption = direction;
+        info.multiColor = 0;
+        info.red = 10;
+        info.green = 20;
+        info.blue = 30;
+        return info;
+    }
+
+    test::TempFolder folder_;
+    MainWindow main_;
+    WindowHandle mainWindow_ = 0;
+    std::vector<std::unique_ptr<sim::VirtualDevice>> devices_;
+    std::unique_ptr<CTorvaneMousePadDevice> page_;
+};
+
+TEST_F(PadPageTest, SettingsWriteSendsTheLightInOnePacketAndTheReadBytesBackAsRead) {
+    sim::VirtualDevice& pad = Plug();
+    // Direction 3 and mode code 0x22 (position 2) on the pad before the page reads it.
+    pad.Firmware().Write(MemoryRegion::Settings, 1, std::vector<uint8_t>{Code(2)});
+    pad.Firmware().Write(MemoryRegion::Settings, 4, std::vector<uint8_t>{3});
+    const std::vector<uint8_t> deviceDefined = pad.Firmware().Read(MemoryRegion::Settings, 9, 12);
+
+    ConnectAndWait();
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{1, 0, 0},    // start
+                                                       Packet{3, 34, 0},   // information block
+                                                       Packet{2, 0, 0},    // end
+                                                       Packet{5, 1, 0},    // active profile index
+                                                       Packet{5, 45, 0})); // profile 0's block
+    EXPECT_TRUE(page_->IsLightThreadRunning());
+
+    // The lighting panel's light info, with a direction of its own.
+    page_->SetLightInfo(Light(5, 2, 1, 0));
+    pad.Firmware().ClearTraffic();
+    EXPECT_EQ(page_->ApplySettings(0, 0), 1);
+    WaitWritten();
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{1, 0, 0}, Packet{6, 21, 0}, Packet{2, 0, 0}));
+    std::vector<uint8_t> expected = {
+        0,         // active profile index, as read
+        Code(5),   // the code at the panel's mode position
+        2,         // brightness
+        3,         // 4 - speed
+        3,         // direction as read, not the panel's 0
+        0,         // multicolour
+        10, 20, 30,
+    };
+    expected.insert(expected.end(), deviceDefined.begin(), deviceDefined.end());
+    EXPECT_THAT(pad.Firmware().Read(MemoryRegion::Settings, 0, 21), ElementsAreArray(expected));
+    EXPECT_THAT(pad.Firmware().Read(MemoryRegion::Settings, 21, 1), ElementsAre(0)) << "nothing past the 21 bytes";
+
+    pad.Firmware().ClearTraffic();
+    EXPECT_EQ(page_->ApplySettings(1, 0), 1);
+    WaitWritten();
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{1, 0, 0}, Packet{6, 21, 64}, Packet{2, 0, 0}));
+    EXPECT_THAT(pad.Firmware().Read(MemoryRegion::Settings, 64, 21), ElementsAreArray(expected));
+}
+
+TEST_F(PadPageTest, SettingsOfTheActiveProfileAreReadAtItsOffsetAndAFailedReadKeepsTheCopy) {
+    sim::VirtualDevice& pad = Plug();
+    std::vector<uint8_t> block(PadSettingsBlock::kReadSize);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(0x80 + i);
+    block[1] = Code(7);
+    block[3] = 1;
+    pad.Firmware().Write(MemoryRegion::Settings, 50, block);
+    pad.Firmware().Write(MemoryRegion::Settings, 0, std::vector<uint8_t>{2});
+
+    uint8_t index = 0;
+    EXPECT_EQ(page_->FetchSettings(&index), 1);
+    EXPECT_EQ(index, 2);
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{5, 1, 0}, Packet{5, 45, 50}));
+    PadSettingsBlock::Bytes copy{};
+    std::copy_n(block.begin(), copy.size(), copy.begin());
+    copy[0] = 2;  // the active profile index as read
+    copy[1] = 7;  // the code's position
+    copy[3] = 3;  // the speed
+    EXPECT_EQ(page_->SettingsCopy(), copy);
+
+    pad.Firmware().InjectFault(sim::Fault::OnPacket(FaultKind::StatusFF, 2));
+    EXPECT_EQ(page_->FetchSettings(&index), 1);
+    EXPECT_EQ(page_->SettingsCopy(), copy);
+    EXPECT_EQ(page_->PreviousCopy(), copy);
+}
+
+TEST_F(PadPageTest, ReloadReadsOffTheUiThreadAndTellsTheMainWindowTheProfile) {
+    sim::VirtualDevice& pad = Plug();
+    pad.Firmware().Write(MemoryRegion::Settings, 0, std::vector<uint8_t>{1});
+    page_->ReloadSettings();
+    ASSERT_TRUE(test::RunUntil([&] { return !MessagesOf(CTorvaneUSBDevice::UWM_SETTINGS_REREAD).empty(); }, kBoundMs));
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_SETTINGS_REREAD), ElementsAre(1u));
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{5, 1, 0}, Packet{5, 45, 25}));
+}
+
+TEST_F(PadPageTest, NoWriteBeforeTheBlockWasReadNorWithoutTheDevice) {
+    EXPECT_EQ(page_->ApplySettings(0, 0), 0) << "not connected";
+    sim::VirtualDevice& pad = Plug();
+    pad.Firmware().InjectFault(sim::Fault::Always(FaultKind::StatusFF, 5));
+    ConnectAndWait();
+    pad.Firmware().ClearTraffic();
+    EXPECT_EQ(page_->ApplySettings(0, 0), 0) << "the device-defined bytes are not known";
+    EXPECT_TRUE(page_->Writer().WaitIdle(kBoundMs));
+    EXPECT_TRUE(pad.Firmware().Requests().empty());
+}
+
+TEST_F(PadPageTest, StatusPollReadsSixBytesAndPassesThePhoneTypeOn) {
+    sim::VirtualDevice& pad = Plug();
+    pad.Firmware().Write(MemoryRegion::Status, 0, std::vector<uint8_t>{77, 1, 0, 1, 6, 0});
+    pad.Firmware().SetPhoneType(2);
+    page_->PollStatus();
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAre(Packet{26, 6, 0})) << "no link query before it";
+    ASSERT_TRUE(test::RunUntil([&] { return !MessagesOf(CTorvaneUSBDevice::UWM_STATUS_POLLED).empty(); }, kBoundMs));
+    EXPECT_THAT(page_->LastStatus(), ElementsAre(77, 1, 0, 0, 6, 2)) << "byte 3 cleared: by cable";
+    EXPECT_THAT(MessagesOf(CTorvaneUSBDevice::UWM_STATUS_POLLED), ElementsAre(6u));
+}
+
+// The entry that arms the page's reload timer, with the time it took.
+class TimedEntry : public CControlUI {
+public:
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_TIMER && event.wParam == CTorvaneUSBDevice::kReloadTimerId) {
+            GetManager()->KillTimer(this, event.wParam);
+            firedAt = std::chrono::steady_clock::now();
+            ++reloads;
+        }
+        CControlUI::DoEvent(event);
+    }
+    std::chrono::steady_clock::time_point firedAt;
+    int reloads = 0;
+};
+
+TEST_F(PadPageTest, ReloadRequestOfTheEventInterfaceArmsTheReloadAfterHalfASecond) {
+    sim::VirtualDevice& pad = Plug();
+    CHeadlessWindowUI window(200, 200);
+    auto* entry = new TimedEntry();
+    ASSERT_NE(window.Build(R"(<Window><VerticalLayout/></Window>)", nullptr), nullptr);
+    static_cast<CContainerUI*>(window.Manager().GetRoot())->Add(entry);
+    page_->SetDeviceEntry(entry);
+    ASSERT_TRUE(page_->AttachEventInterface(pad.EventPath(Connection::Cable), kKindMousePad));
+
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(pad.RequestSync(), 1);
+    ASSERT_TRUE(test::RunUntil([&] { return entry->reloads == 1; }, kBoundMs));
+    EXPECT_GE(entry->firedAt - sent, std::chrono::milliseconds(CTorvaneMousePadDevice::kPadReloadDelayMs));
+    page_->DetachEventInterface(kKindMousePad);
+    page_->SetDeviceEntry(nullptr);
+}
+
+}  // namespace
+}  // namespace p905
