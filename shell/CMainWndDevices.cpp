@@ -7,6 +7,7 @@
 
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "profiles/ProfileFolders.h"
 #include "panels/CDeviceOptionUI.h"
@@ -180,6 +181,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         // the page works on the model's default profile.
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
         mouse->InitPage();
+    }
+    if (auto* pad = dynamic_cast<CTorvaneMousePadDevice*>(page); pad != nullptr) {
+        pad->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMousePadDevice::kModelFolder), "");
+        pad->InitPage();
     }
 
     entries->Add(entry);

@@ -1,6 +1,7 @@
 #include "shell/DevicePageFactory.h"
 
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/CTorvaneMousePadDevice.h"
 #include "shell/CGenericDevicePage.h"
 #include "shell/DeviceTemplates.h"
 #include "ui/core/CDialogBuilder.h"
@@ -17,6 +18,7 @@ struct PageClass {
 };
 constexpr PageClass kPageClasses[] = {
     {CTorvaneMouseDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMouseDevice(); }},
+    {CTorvaneMousePadDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMousePadDevice(); }},
 };
 
 }  // namespace
