@@ -66,7 +66,7 @@ public:
     // ---- The requests of the panel's own controls. ----
     void SelectFunction();
     // A key from the input capture: scan code and extended flag.
-    bool CaptureKey(int32_t scanCode, bool extended);
+    bool CaptureKey(int32_t scanCode, bool extended) override;
 
     const KeyAssignmentModel& Model() const { return model_; }
     int DeviceKind() const { return deviceKind_; }

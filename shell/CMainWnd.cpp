@@ -7,6 +7,8 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
+#include "macros/CDeviceHook.h"
+#include "macros/MacroTables.h"
 #include "platform/AppMessages.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -14,6 +16,8 @@
 #include "platform/Folders.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "platform/WindowInputBackend.h"
+#include "platform/X11InputBackend.h"
 #include "profiles/JsonDocument.h"
 #include "profiles/ProfileFolders.h"
 #include "shell/CAboutWnd.h"
@@ -89,6 +93,8 @@ void CMainWnd::InitWindow() {
     // 2. Skin changes reach "root"; the background chosen last time comes back.
     SkinChangedParam::Broadcaster().AddReceiver(this);
     ApplyStoredSkin();
+
+    CreateInputHook();
 
     // 3. The caption buttons.
     for (size_t i = 0; i < kCaptionButtons.size(); ++i) m_captionButtons[i] = m_pm.FindControl(kCaptionButtons[i]);
@@ -261,6 +267,10 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         OnClick(msg);
     } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && Text::EqualsIgnoreCase(sender, "device_select")) {
         OnDeviceSelected(msg);
+    } else if (Text::EqualsIgnoreCase(sender, "keyset_keyboard_text_edit") &&
+               (msg.sType == DUI_MSGTYPE_SETFOCUS || msg.sType == DUI_MSGTYPE_KILLFOCUS)) {
+        // The key field captures keys while it has the focus.
+        SendMessage(UWM_KEY_HOOK, msg.sType == DUI_MSGTYPE_SETFOCUS ? 1 : 0, 0);
     } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT && Text::EqualsIgnoreCase(sender, "device_profile_combo")) {
         // A new selection within the delay starts the wait again.
         SetTimer(m_hWnd, kSwitchProfileTimer, kSwitchProfileDelayMs);
@@ -376,6 +386,7 @@ LResult CMainWnd::HandleCustomMessage(uint32_t uMsg, WParam wParam, LParam lPara
 bool CMainWnd::HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled) {
     if (IsOneOf(uMsg, kHookMessageTexts)) {
         // The current page's key assignment and macro recording take them.
+        if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr) page->TakeHookMessage(uMsg, wParam, lParam);
         return true;
     }
     if (IsOneOf(uMsg, kGameMessageTexts)) {
@@ -392,7 +403,7 @@ bool CMainWnd::HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, b
             bHandled = true;  // nothing else sees the record
             return true;
         case UWM_KEY_HOOK:
-            // Key capture of the input hook: it comes with the key assignment panel.
+            OnKeyHook(wParam);
             return true;
         case WM_DPICHANGED:
             OnDpiChanged(wParam, lParam);
@@ -445,6 +456,76 @@ bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam lParam
         default:
             return false;
     }
+}
+
+// ---- input hook ---------------------------------------------------------------
+
+void CMainWnd::CreateInputHook() {
+    if (m_hook) return;
+    if (m_inputBackend == nullptr) {
+        // A Wayland session gives no program the keyboard of others: there the
+        // hook sees what reaches this window.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((wayland == nullptr || *wayland == '\0') && X11InputBackend::ServerAnswers()) {
+            m_ownInputBackend = std::make_unique<X11InputBackend>();
+        } else {
+            auto own = std::make_unique<WindowInputBackend>();
+            m_windowInput = own.get();
+            m_ownInputBackend = std::move(own);
+        }
+        m_inputBackend = m_ownInputBackend.get();
+    }
+    m_hook = std::make_unique<CDeviceHook>(*m_inputBackend);
+}
+
+void CMainWnd::OnKeyHook(WParam start) {
+    if (!m_hook) return;
+    if (start == 1) {
+        m_hook->InstallInputHooks(CDeviceHook::kModeSingleKey, m_hWnd, true, false);
+    } else if (m_hook->IsInstalled() && m_hook->Mode() == CDeviceHook::kModeSingleKey) {
+        // Only the key capture ends here; a recording keeps its hooks.
+        m_hook->RemoveInputHooks();
+    }
+}
+
+LResult CMainWnd::HandleMessage(uint32_t uMsg, WParam wParam, LParam lParam) {
+    if (FeedOwnWindowInput(uMsg, lParam)) return 0;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+bool CMainWnd::FeedOwnWindowInput(uint32_t uMsg, LParam lParam) {
+    if (m_windowInput == nullptr || !m_windowInput->IsRunning()) return false;
+    if (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP) {
+        // The key's USB usage names its row of the key table, which gives the scan code.
+        const uint32_t usage = KeyUsageOfLParam(lParam);
+        constexpr uint32_t kFirstModifier = 0xE0;
+        constexpr uint32_t kLastModifier = 0xE7;
+        const int row = usage >= kFirstModifier && usage <= kLastModifier
+                                ? MacroTables::KeyRowOf(9, 1 << (usage - kFirstModifier))
+                                : MacroTables::KeyRowOf(10, static_cast<int32_t>(usage));
+        if (row >= 0 && MacroTables::MacroKeyTable()[static_cast<size_t>(row)].scanCode >= 0) {
+            const MacroKeyRow& key = MacroTables::MacroKeyTable()[static_cast<size_t>(row)];
+            m_windowInput->Feed(InputEvent::Key(static_cast<uint16_t>(key.scanCode), key.extended, uMsg == WM_KEYDOWN));
+        }
+        // While recording, keys are recorded, not typed into the panel.
+        return m_hook && m_hook->Mode() != CDeviceHook::kModeSingleKey;
+    }
+    InputButton button = InputButton::Left;
+    bool press = false;
+    switch (uMsg) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: press = true; break;
+        case WM_LBUTTONUP: break;
+        case WM_RBUTTONDOWN: button = InputButton::Right; press = true; break;
+        case WM_RBUTTONUP: button = InputButton::Right; break;
+        case WM_MBUTTONDOWN: button = InputButton::Middle; press = true; break;
+        case WM_MBUTTONUP: button = InputButton::Middle; break;
+        default: return false;
+    }
+    const CDuiRect window = GetWindowRect();
+    const auto x = static_cast<int16_t>(lParam & 0xFFFF);
+    const auto y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    m_windowInput->Feed(InputEvent::Button(button, press, window.left + x, window.top + y));
+    return false;
 }
 
 void CMainWnd::OnDeviceLinkState(WParam linkOk) {
@@ -674,6 +755,8 @@ void CMainWnd::ShutDown() {
     if (m_deviceWork) m_deviceWork->Stop();
     // 5. The audio-capture link ends with its slot's thread. Power events stop here too.
     m_power.Stop();
+    // The hooks go with the window: the keyboard is free again.
+    if (m_hook) m_hook->RemoveInputHooks();
     // 6.
     PostQuitMessage(0);
 }

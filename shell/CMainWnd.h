@@ -30,6 +30,9 @@
 namespace p905 {
 
 class CControlUI;
+class CDeviceHook;
+class IInputBackend;
+class WindowInputBackend;
 class CDeviceOptionUI;
 class CMenuWnd;
 class CMpDevicePowerUI;
@@ -98,6 +101,13 @@ public:
     // Skin changes: "root" takes the background colour or image.
     int Receive(SkinChangedParam param) override;
     int Respond(SkinChangedParam param, ObserverImpl<int, SkinChangedParam>* observer) override;
+    // The input hook's backend, set before Create (tests); without one the
+    // window takes the X server's, or its own input where there is none.
+    void SetInputBackend(IInputBackend* backend) { m_inputBackend = backend; }
+    // The hook holder (after initialisation).
+    CDeviceHook* InputHook() { return m_hook.get(); }
+    LResult HandleMessage(uint32_t uMsg, WParam wParam, LParam lParam) override;
+
     // The file dialog every import and export of the window asks through.
     CFileDialog& FileDialogs() { return m_fileDialog; }
     // Opens the desktop's mouse (0) or keyboard (1) settings.
@@ -192,6 +202,12 @@ private:
     bool HandleAwakeMessage(uint32_t uMsg, WParam wParam, LParam lParam, bool& bHandled);
     bool HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam lParam);
     void OnPowerBroadcast(WParam event);
+    void CreateInputHook();
+    // UWM_KEY_HOOK: 1 starts the key capture of the key panel, 0 stops it.
+    void OnKeyHook(WParam start);
+    // Without an X server the hook sees the window's own input, passed in
+    // here; true when the message is held back from the controls.
+    bool FeedOwnWindowInput(uint32_t uMsg, LParam lParam);
     void SetActive(bool active);
     void OnGameEvent(WParam variant, LParam lParam);
     void RestoreGameLighting();
@@ -262,6 +278,10 @@ private:
     ThreadSlots m_threads;
     std::array<ThreadSlots::Worker, ThreadSlots::kCount> m_slotWorkers;
     PowerEvents m_power;
+    IInputBackend* m_inputBackend = nullptr;
+    std::unique_ptr<IInputBackend> m_ownInputBackend;
+    WindowInputBackend* m_windowInput = nullptr;  // the backend when it is the window's own
+    std::unique_ptr<CDeviceHook> m_hook;
     WindowHandle m_settingsWindow = 0;
     WindowHandle m_aboutWindow = 0;
     WindowHandle m_skinFrame = 0;  // the open background picker (it has no parent)

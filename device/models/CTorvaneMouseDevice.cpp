@@ -155,6 +155,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindControls();
     BindKeyPanel();
     BindApplyControls();
+    BindLogo();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();

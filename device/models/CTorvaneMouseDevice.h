@@ -33,6 +33,7 @@ namespace p905 {
 class CComboUI;
 class CEditUI;
 class CProgressUI;
+class IDeviceLightSpot;
 class IKeyAssignmentPanel;
 class COptionUI;
 class CSliderUI;
@@ -48,6 +49,13 @@ public:
     static constexpr int kPollingRateOptions = 5;
     static constexpr int kEditMax = 10000;
     static constexpr int kLedCount = 15;
+    // The picture's LEDs by column, as the wave and ripple light them:
+    // (0, 13) (1, 12) (2, 11) (3, 10) (4, 9) (5, 8) (6, 14, 7).
+    static constexpr std::array<uint8_t, kLedCount> kColumnLeds = {0, 13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 14, 7};
+    static constexpr size_t kLedColumnCount = 7;
+    static std::array<LightEffectEngine::LedColumn, kLedColumnCount> LedColumns();
+    // The LED whose colour the palm's mark shows while the light preview is on.
+    static constexpr int kLogoLed = 14;
     // The product whose firmware release the main window checks for updates.
     static constexpr uint16_t kFirmwareCheckedVendor = 0x3A5C;
     static constexpr uint16_t kFirmwareCheckedProduct = 0x0905;
@@ -103,6 +111,11 @@ public:
     // Finds the page's controls by name, binds the picture and shows the page.
     void InitPage();
     LightInfoRecord GetLightInfo() const { return settings_.light; }
+    // The mouse's own effect steps (light modes 2, 4 and 7) on the LED list
+    // with the page's light info.
+    void StepWave();
+    void StepRipple();
+    void StepReactive();
     // Reads the information block and the key block; false when it stopped early.
     bool ReadConfiguration();
     // Reads the active profile's settings block into the page and the profile
@@ -123,6 +136,7 @@ public:
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
     // Where the profile lives: the device's user folder and the profile's
     // name (its identifier); LoadProfile builds the paths from them.
@@ -146,6 +160,11 @@ public:
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
+    // Wave (2), ripple (4) and reactive (7) over the picture's columns.
+    void StepOwnEffect(uint8_t mode) override;
+    // With each frame the LED spots get: the palm's mark ("mouse_logo") in the
+    // middle LED's colour while the light preview is on.
+    void PaintFrameExtras(const std::vector<LedColour>& frame) override;
     // What the shared key, macro and recoil downloads take from the mouse.
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
@@ -218,6 +237,7 @@ private:
     void OnWritten(int32_t result);
     void BindKeyPanel();
     void BindApplyControls();
+    void BindLogo();
     // The names of "macro.config" into the key assignment panel's macro list.
     void ShowMacroNames();
     void HideKeyPanel();
@@ -263,6 +283,7 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    IDeviceLightSpot* logoSpot_ = nullptr;
     CControlUI* applyLayout_ = nullptr;
     CControlUI* applyText_ = nullptr;
     CProgressUI* applyProgress_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/IKeyAssignmentPanel.h"
+#include "macros/CDeviceHook.h"
+#include "macros/HookRecords.h"
 #include "macros/MacroIndex.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
@@ -43,6 +45,16 @@ void CTorvaneMouseDevice::ShowMacroNames() {
     std::vector<std::string> names;
     for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(userFolder_)) names.push_back(entry.name);
     keyPanel_->SetMacroList(names);
+}
+
+void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
+    if (msg != CDeviceHook::KeyboardMessage(CDeviceHook::kModeSingleKey)) return;
+    // The key field takes a key when it is pressed.
+    if (keyPanel_ == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
+    const auto& record = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
+    if (keyPanel_->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
+        keyPanel_->EnableEditButtons(true);  // the captured key waits for Apply
+    }
 }
 
 void CTorvaneMouseDevice::HideKeyPanel() {

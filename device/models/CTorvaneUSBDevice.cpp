@@ -28,11 +28,6 @@ LedColour UnpackEntry(uint32_t word) {
             static_cast<uint8_t>(word >> 24)};
 }
 
-// The colour word the picture's spots take: red, then blue, then green from the low byte.
-uint32_t SpotColour(const LedColour& led) {
-    return uint32_t{led.red} | uint32_t{led.blue} << 8 | uint32_t{led.green} << 16;
-}
-
 }  // namespace
 
 CTorvaneUSBDevice::CTorvaneUSBDevice() {
@@ -71,6 +66,11 @@ void CTorvaneUSBDevice::SetWindowShown(bool shown) {
 void CTorvaneUSBDevice::UpdatePictureShown() {
     const bool shown = windowShown_ && IsVisible();
     if (pictureShown_.exchange(shown) != shown) WakeLightThread();
+}
+
+// The colour word the picture's spots take: red, then blue, then green from the low byte.
+uint32_t CTorvaneUSBDevice::SpotColour(const LedColour& led) {
+    return uint32_t{led.red} | uint32_t{led.blue} << 8 | uint32_t{led.green} << 16;
 }
 
 LResult CTorvaneUSBDevice::HandleMessage(uint32_t msg, WParam wParam, LParam lParam) {
@@ -207,6 +207,7 @@ bool CTorvaneUSBDevice::PushLedFrame() {
         if (button.spot == nullptr || !button.control->IsVisible()) continue;
         button.spot->SetLight(SpotColour(frame[i]), frame[i].intensity, true);
     }
+    PaintFrameExtras(frame);
     // Each spot invalidates itself when its light changes: the rest of the page stays as painted.
     return true;
 }
@@ -293,6 +294,8 @@ void CTorvaneUSBDevice::SetFunctionTab(int tab) {
 void CTorvaneUSBDevice::SetLightInfo(const LightInfoRecord& info) {
     {
         CriticalSection::Guard guard(ledListLock_);
+        // A new mode starts without the marks and the ring of the one before.
+        if (info.selectItem != lightInfo_.selectItem) engine_.ClearPressMarks();
         lightInfo_ = info;
     }
     WakeLightThread();

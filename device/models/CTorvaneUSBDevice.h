@@ -171,6 +171,9 @@ public:
     }
 
     // ---- Main-window operations. ----
+    // An input-hook message the main window passes on (key capture for the
+    // key panel, macro recording); pages without those panels ignore it.
+    virtual void TakeHookMessage(uint32_t /*msg*/, WParam /*wParam*/, LParam /*lParam*/) {}
     void BindIdentity(const SupportedDeviceRow& row);
     // Stores the flag; on a keyboard by cable, switching it on hands the
     // lighting to the host (HostLightControl).
@@ -300,6 +303,11 @@ protected:
     // The device list entry, and one of its timers armed (no entry: nothing).
     CControlUI* DeviceEntry() const { return deviceEntry_; }
     void ArmEntryTimer(uintptr_t timerId, uint32_t delayMs);
+
+    // What a page paints besides its LED spots from a frame PushLedFrame paints.
+    virtual void PaintFrameExtras(const std::vector<LedColour>& /*frame*/) {}
+    // An LED entry as IDeviceLightSpot::SetLight takes its colour.
+    static uint32_t SpotColour(const LedColour& led);
 
     // A control of the page's own subtree by name (ignoring case), or null.
     CControlUI* FindPageControl(std::string_view name);

@@ -4,6 +4,7 @@
 // the edited record back without knowing the control's class.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     virtual void ShowPanel(bool visible) = 0;
     virtual void ResetChoices() = 0;
     virtual void EnableEditButtons(bool enabled) = 0;
+    // A key pressed while the key field captures (the input hook's scan code
+    // and extended flag); false when no key row has them.
+    virtual bool CaptureKey(int32_t scanCode, bool extended) = 0;
     // Handles a notification of one of the panel's controls.
     virtual Request HandleNotify(const TNotifyUI& msg) = 0;
 };

@@ -147,6 +147,70 @@ void LightEffectEngine::StepOff() {
     Fill({}, 0);
 }
 
+void LightEffectEngine::SetColumn(LedColumn column, LedColour colour) {
+    for (const uint8_t led : column) SetLed(led, colour);
+}
+
+namespace {
+
+LedColour Lit(light::Rgb colour, unsigned intensity) {
+    return {colour.red, colour.green, colour.blue, static_cast<uint8_t>(intensity)};
+}
+
+}  // namespace
+
+void LightEffectEngine::StepWave(const LightSettings& settings, std::span<const LedColumn> columns) {
+    constexpr size_t kColumnStride = 7;
+    const uint8_t level = Level(settings.brightness);
+    if (settings.MultiColour()) {
+        phase_ = CounterStep(settings.Forward(), light::kWheelSize, phase_);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            SetColumn(columns[i], Lit(light::kColourWheel[(phase_ + 1 + kColumnStride * i) % light::kWheelSize], level));
+        }
+        return;
+    }
+    phase_ = CounterStep(settings.Forward(), light::kWaveSize, phase_);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const unsigned wave = light::kWaveCurve[(phase_ + 1 + kColumnStride * i) % light::kWaveSize];
+        SetColumn(columns[i], Lit(settings.Colour(), level * wave / 256));
+    }
+}
+
+void LightEffectEngine::StepRipple(const LightSettings& settings, std::span<const LedColumn> columns) {
+    phase_ = CounterStep(settings.Forward(), light::kWheelSize, phase_);
+    if (std::all_of(ring_.begin(), ring_.end(), [](uint8_t v) { return v == 0; })) ring_[0] = 1;
+    MarkPressedKeys();
+    // Forward, the ripple runs from column 0 towards the last one.
+    RotateMarks(!settings.Forward());
+    const uint8_t level = Level(settings.brightness);
+    const size_t count = std::min(columns.size(), kKeyCount);
+    for (size_t c = 0; c < count; ++c) {
+        if (marks_[c] == kMarkFull) {
+            rippleColourIndex_ = static_cast<uint8_t>((rippleColourIndex_ + kRippleColourStride) % light::kWheelSize);
+            rippleColours_[c] = rippleColourIndex_;
+        }
+        StepPressFade(static_cast<int>(c), kRippleMode);
+        const light::Rgb colour = settings.MultiColour() ? light::kColourWheel[rippleColours_[c]] : settings.Colour();
+        SetColumn(columns[c], Lit(colour, unsigned{level} * marks_[c] / 256));
+    }
+}
+
+void LightEffectEngine::StepReactive(const LightSettings& settings) {
+    const uint8_t level = Level(settings.brightness);
+    for (size_t i = 0; i < presses_.size(); ++i) {
+        LedPress& press = presses_[i];
+        if (press.rising) {
+            press.value = static_cast<uint8_t>(std::min(255, press.value + kReactiveStep));
+            if (press.value == kMarkFull) press.rising = false;
+        } else {
+            press.value = static_cast<uint8_t>(press.value > kReactiveStep ? press.value - kReactiveStep : 0);
+        }
+        const light::Rgb colour =
+            settings.MultiColour() ? light::kColourWheel[press.wheelIndex % light::kWheelSize] : settings.Colour();
+        SetLed(static_cast<int>(i), Lit(colour, unsigned{level} * press.value / 256));
+    }
+}
+
 uint8_t LightEffectEngine::FadeAmount(uint8_t mark, int mode) {
     if (mode == 0) return FadeFrom(kFadeMode0, mark);
     if (mode == kFadeModeKeyboard) return FadeFrom(kFadeKeyboard, mark);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "device/models/LightEffectTables.h"
@@ -90,6 +91,28 @@ public:
     // Every LED the same colour at the intensity.
     void Fill(light::Rgb colour, uint8_t intensity);
 
+    // The effects a picture draws by columns of LEDs (the mouse's 7), each
+    // column lit as one; LED numbers past the list are ignored.
+    using LedColumn = std::span<const uint8_t>;
+    // Wave: multicolour, phase over the wheel and column i at
+    // wheel[(phase + 1 + 7i) mod 192]; single colour, phase over the wave
+    // curve and column i at level x wave[(phase + 1 + 7i) mod 96] / 256.
+    void StepWave(const LightSettings& settings, std::span<const LedColumn> columns);
+    // Ripple: one mark travels the ring (seeded at position 0 when the ring is
+    // empty): marks set and rotated with the direction, each column's mark
+    // faded (mode 4's row); a column shines level x mark / 256. A column that
+    // is marked afresh takes the next wheel colour (12 on from the last one
+    // taken) and keeps it while it fades; single colour: the user colour.
+    void StepRipple(const LightSettings& settings, std::span<const LedColumn> columns);
+    // Reactive: each LED's press effect rises by 15 up to 255, then falls by
+    // 15 to 0; its wheel colour (multicolour) or the user colour at
+    // level x value / 256.
+    void StepReactive(const LightSettings& settings);
+    static constexpr uint8_t kRippleMode = 4;
+    static constexpr uint8_t kRippleColourStride = 12;
+    static constexpr uint8_t kReactiveStep = 15;
+    uint8_t RippleColourIndex() const { return rippleColourIndex_; }
+
     // Reactive press marks: one per key and a ring whose first positions mark keys.
     static uint8_t FadeAmount(uint8_t mark, int mode);
     void StepPressFade(int key, int mode);  // a key out of range is ignored
@@ -112,6 +135,7 @@ private:
     void StepBlinkWith(const LightSettings& settings, uint64_t nowMs, bool fixedColours);
     // The colour index moved on by the wheel's stride or the fixed colours' one.
     void AdvanceColourIndex(bool fixedColours);
+    void SetColumn(LedColumn column, LedColour colour);
     light::Rgb IndexedColour(const LightSettings& settings, bool fixedColours) const;
 
     std::vector<LedColour> leds_;
@@ -123,6 +147,8 @@ private:
     uint64_t lastBlinkToggleMs_ = 0;
     std::array<uint8_t, kKeyCount> marks_{};
     std::array<uint8_t, kRingSize> ring_{};
+    uint8_t rippleColourIndex_ = 0;                        // the last wheel colour a column took
+    std::array<uint8_t, kKeyCount> rippleColours_{};       // the wheel colour each column keeps
 };
 
 }  // namespace p905

@@ -18,6 +18,7 @@ struct Rgb {
 
 inline constexpr size_t kWheelSize = 192;
 inline constexpr size_t kCurveSize = 128;
+inline constexpr size_t kWaveSize = 96;
 inline constexpr size_t kFixedColourCount = 4;
 inline constexpr size_t kLevelCount = 5;  // brightness levels and speeds 0-4
 
@@ -60,6 +61,21 @@ constexpr std::array<uint8_t, kCurveSize> BuildCurve() {
     return curve;
 }
 
+// The rising half of the wave curve: 22 to 255 in 48 entries, steps growing from 2 to 7.
+inline constexpr std::array<uint8_t, kWaveSize / 2> kRisingWave = {
+    22,  24,  27,  30,  33,  36,  39,  42,  45,  49,  53,  58,  62,  67,  72,  77,
+    82,  87,  92,  97,  103, 108, 113, 119, 124, 129, 135, 140, 146, 151, 157, 163,
+    168, 174, 179, 185, 191, 196, 202, 208, 213, 219, 225, 231, 236, 242, 248, 255};
+
+constexpr std::array<uint8_t, kWaveSize> BuildWave() {
+    std::array<uint8_t, kWaveSize> wave{};
+    for (size_t i = 0; i < kRisingWave.size(); ++i) {
+        wave[i] = kRisingWave[i];
+        wave[kWaveSize - 1 - i] = kRisingWave[i];
+    }
+    return wave;
+}
+
 }  // namespace detail
 
 // Red, yellow, green, cyan, blue, magenta and back: entry 0 is red, 63 green,
@@ -71,6 +87,9 @@ inline constexpr std::array<Rgb, kFixedColourCount> kFixedColours = {
 
 // Rises from 0 to 255 over entries 0-63 and falls back over 64-127.
 inline constexpr std::array<uint8_t, kCurveSize> kBreathingCurve = detail::BuildCurve();
+
+// The single-colour wave: rises from 22 to 255 over entries 0-47 and falls back over 48-95.
+inline constexpr std::array<uint8_t, kWaveSize> kWaveCurve = detail::BuildWave();
 
 inline constexpr std::array<uint8_t, kLevelCount> kBrightnessLevels = {0, 50, 100, 175, 255};
 

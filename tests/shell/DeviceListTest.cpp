@@ -2,18 +2,23 @@
 // unplugged while the window runs headless: entries and pages that appear
 // and go, the switch between cable and receiver, the receiver whose mouse
 // is switched off, the selection when the selected device goes, the
-// synchronised marks and the battery shown from the device's status.
+// synchronised marks, the battery shown from the device's status, and the
+// key field of the mouse's key panel capturing keys through the input hook.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
+#include "macros/CDeviceHook.h"
 #include "panels/CDeviceOptionUI.h"
+#include "panels/CKeySetControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
+#include "platform/ScriptedInputBackend.h"
 #include "shell/CMainWnd.h"
 #include "shell/DeviceDetection.h"
 #include "sim/DevicePresets.h"
@@ -69,6 +74,7 @@ protected:
     // Opens the window and waits for the detection's first pass, which shows it.
     void Open() {
         window = std::make_unique<CMainWnd>();
+        window->SetInputBackend(&input);
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         ASSERT_TRUE(test::RunUntil([&] {
             return window->IsInitialised() && window->Detection() != nullptr && window->Detection()->FirstPassDone();
@@ -105,6 +111,7 @@ protected:
     test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
     test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
     test::ScopedEnv locale{"LC_ALL", "C"};
+    ScriptedInputBackend input;
     std::vector<std::unique_ptr<VirtualDevice>> devices;
     std::unique_ptr<CMainWnd> window;
 };
@@ -316,6 +323,55 @@ TEST_F(DeviceListTest, TheArrowsMoveTheSelectionOverTheShownEntries) {
     ASSERT_TRUE(driver.Click("device_select_prev"));
     EXPECT_EQ(window->CurrentDevice(), Entry(kKindMouseCable)->Page());
     EXPECT_FALSE(Entry(kKindHeadset)->IsSelected());
+}
+
+TEST_F(DeviceListTest, TheKeyFieldCapturesKeysThroughTheInputHookWhileItHasTheFocus) {
+    // The mouse page's skin holds the key panel, which the program registers at its start.
+    CControlFactory::GetInstance().RegistControl(CKeySetControlUI::kControlClass.className,
+                                                 CKeySetControlUI::kControlClass.create);
+    struct Unregister {
+        ~Unregister() { CControlFactory::GetInstance().Unregister(CKeySetControlUI::kControlClass.className); }
+    } unregister;
+    Open();
+    VirtualDevice& mouse = Add(DevicePresets::Mouse());
+    ASSERT_TRUE(mouse.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+    auto* page = dynamic_cast<CTorvaneMouseDevice*>(window->CurrentDevice());
+    ASSERT_NE(page, nullptr);
+    auto* panel = dynamic_cast<CKeySetControlUI*>(page->KeyPanel());
+    ASSERT_NE(panel, nullptr);
+    page->SetSelectedKey(1);
+    CControlUI* field = window->GetPaintManager().FindControl("keyset_keyboard_text_edit");
+    ASSERT_NE(field, nullptr);
+    TNotifyUI focus;
+    focus.sType = DUI_MSGTYPE_SETFOCUS;
+    focus.pSender = field;
+    window->Notify(focus);
+    ASSERT_TRUE(input.KeyboardTaken());
+    EXPECT_FALSE(input.MouseWatched());
+
+    // A held A repeats; the field takes it as the key.
+    for (int i = 0; i < 3; ++i) input.Play(InputEvent::Key(0x1E, false, true));
+    input.Play(InputEvent::Key(0x1E, false, false));
+    const KeyBytes a{0x20, 0x00, 0x04};
+    ASSERT_TRUE(test::RunUntil([&] { return panel->Model().Current().bytes == a; }));
+    // Right Shift selects the Shift option and clears the key.
+    input.Play(InputEvent::Key(0x36, true, true));
+    ASSERT_TRUE(test::RunUntil([&] { return panel->GetModifierOption() == 2; }));
+    EXPECT_EQ(panel->Model().Current().bytes, (KeyBytes{0x20, 0x20, 0x00}));
+
+    // Leaving the field ends the capture: the keyboard is free again.
+    TNotifyUI leave = focus;
+    leave.sType = DUI_MSGTYPE_KILLFOCUS;
+    window->Notify(leave);
+    EXPECT_FALSE(input.IsRunning());
+    EXPECT_FALSE(input.Play(InputEvent::Key(0x30, false, true)));
+
+    // A recording's hooks are not the key capture's: leaving the field keeps them.
+    ASSERT_EQ(window->InputHook()->InstallInputHooks(CDeviceHook::kModeAppend, window->GetHWND(), true, true), 1);
+    window->Notify(leave);
+    EXPECT_TRUE(input.KeyboardTaken());
+    EXPECT_TRUE(input.MouseWatched());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // step at its limits, and the press marks with their fade rows.
 #include "device/models/LightEffectEngine.h"
 
+#include "device/models/CTorvaneMouseDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -251,6 +253,102 @@ TEST(LightEffectEngineTest, LevelsAndSpeedsPastTheTablesUseTheLastEntry) {
     EXPECT_EQ(light::StepPeriodMs(9), 14u);
     EXPECT_EQ(light::StepPeriodMs(0), 56u);
     EXPECT_EQ(light::BlinkPeriodMs(0), 5600u);
+}
+
+// The mouse's own effects over its seven LED columns, frame by frame. Values
+// spelled out from the tables: wheel 0 (255,1,0), 2 (255,5,0), 10 (255,38,0),
+// 12 (255,50,0), 24 (255,164,0), 42 (124,255,0), 44 (104,255,0), 64 (0,255,1);
+// wave 0 = 22, 2 = 27, 10 = 53, 42 = 225, 44 = 236; levels 0, 50, 100, 175, 255; user colour
+// (10,20,30); ripple fades a mark of 128 and more by 40.
+enum class OwnStep { Wave, Ripple, Reactive };
+
+struct LedFrame {
+    int step;  // checked after this many steps (frames in step order)
+    int led;
+    LedColour expected;
+};
+
+struct OwnStepCase {
+    std::string name;
+    OwnStep step;
+    LightSettings settings;
+    std::vector<LedFrame> frames;
+};
+
+const OwnStepCase kOwnStepCases[] = {
+    {"wave, multicolour, forward", OwnStep::Wave, Settings(1, 1, 4),
+     {{1, 0, {255, 5, 0, 255}},      // phase 1: column 0 at wheel[2]
+      {1, 13, {255, 5, 0, 255}},     // the same column
+      {1, 14, {104, 255, 0, 255}},   // column 6 at wheel[2 + 42]
+      {1, 7, {104, 255, 0, 255}},
+      {2, 1, {255, 38, 0, 255}}}},   // phase 2: column 1 at wheel[3 + 7]
+    {"wave, multicolour, backward", OwnStep::Wave, Settings(0, 1, 4),
+     {{1, 0, {255, 1, 0, 255}},      // phase 191: column 0 at wheel[0]
+      {1, 6, {124, 255, 0, 255}}}},  // column 6 at wheel[42]
+    {"wave, single colour, forward", OwnStep::Wave, Settings(1, 0, 3),
+     {{1, 0, {10, 20, 30, 18}},      // 175 x wave[2] / 256
+      {1, 14, {10, 20, 30, 161}},    // 175 x wave[44] / 256
+      {2, 12, {10, 20, 30, 36}}}},   // phase 2, column 1: 175 x wave[3 + 7] / 256
+    {"wave, single colour, backward", OwnStep::Wave, Settings(0, 0, 3),
+     {{1, 0, {10, 20, 30, 15}},      // phase 95: 175 x wave[0] / 256
+      {1, 7, {10, 20, 30, 153}}}},   // 175 x wave[42] / 256
+    {"ripple, multicolour, forward", OwnStep::Ripple, Settings(1, 1, 4),
+     {{1, 0, {255, 50, 0, 214}},     // column 0 marked: wheel[12], 255 x 215 / 256
+      {1, 12, {255, 1, 0, 0}},       // column 1 not yet
+      {2, 13, {255, 50, 0, 174}},    // column 0 keeps its colour, 215 - 40
+      {2, 1, {255, 164, 0, 214}}}},  // column 1 marked: the next colour, wheel[24]
+    {"ripple, multicolour, backward", OwnStep::Ripple, Settings(0, 1, 4),
+     {{1, 0, {255, 50, 0, 214}},
+      {2, 0, {255, 50, 0, 174}},
+      {2, 1, {255, 1, 0, 0}}}},      // the mark went the other way round the ring
+    {"ripple, single colour", OwnStep::Ripple, Settings(1, 0, 2),
+     {{1, 13, {10, 20, 30, 83}},     // 100 x 215 / 256
+      {2, 1, {10, 20, 30, 83}}}},
+    {"reactive, multicolour", OwnStep::Reactive, Settings(1, 1, 4),
+     {{1, 0, {0, 255, 1, 254}},      // pressed: 255, now falling
+      {1, 1, {255, 1, 0, 14}},       // rising from 0: 15
+      {1, 2, {255, 1, 0, 0}},        // falling from 10: 0
+      {2, 0, {0, 255, 1, 239}},      // 240
+      {2, 1, {255, 1, 0, 29}}}},     // 30
+    {"reactive, single colour", OwnStep::Reactive, Settings(0, 0, 1),
+     {{1, 0, {10, 20, 30, 49}},      // 50 x 255 / 256
+      {2, 0, {10, 20, 30, 46}}}},    // 50 x 240 / 256
+};
+
+TEST(LightEffectEngineTest, MouseEffectsStepTheColumnsAsTheTablesSay) {
+    const auto columns = CTorvaneMouseDevice::LedColumns();
+    for (const OwnStepCase& c : kOwnStepCases) {
+        SCOPED_TRACE(c.name);
+        LightEffectEngine engine(CTorvaneMouseDevice::kLedCount);
+        engine.PressStates()[0] = {true, 255, 64};
+        engine.PressStates()[1] = {true, 0, 0};
+        engine.PressStates()[2] = {false, 10, 0};
+        int steps = 0;
+        for (const LedFrame& frame : c.frames) {
+            for (; steps < frame.step; ++steps) {
+                switch (c.step) {
+                    case OwnStep::Wave: engine.StepWave(c.settings, columns); break;
+                    case OwnStep::Ripple: engine.StepRipple(c.settings, columns); break;
+                    case OwnStep::Reactive: engine.StepReactive(c.settings); break;
+                }
+            }
+            const LedColour led = engine.Led(frame.led);
+            EXPECT_EQ(led, frame.expected)
+                << "step " << frame.step << " LED " << frame.led << ": " << int(led.red) << "," << int(led.green)
+                << "," << int(led.blue) << " at " << int(led.intensity);
+        }
+    }
+}
+
+TEST(LightEffectEngineTest, WaveCurveRisesFrom22To255AndFallsBack) {
+    EXPECT_EQ(light::kWaveCurve.front(), 22);
+    EXPECT_EQ(light::kWaveCurve[47], 255);
+    EXPECT_EQ(light::kWaveCurve[48], 255);
+    EXPECT_EQ(light::kWaveCurve.back(), 22);
+    const uint8_t start[] = {22, 24, 27, 30, 33, 36, 39, 42, 45, 49};
+    for (size_t i = 0; i < std::size(start); ++i) EXPECT_EQ(light::kWaveCurve[i], start[i]) << i;
+    for (size_t i = 1; i < 48; ++i) EXPECT_GT(light::kWaveCurve[i], light::kWaveCurve[i - 1]) << i;
+    for (size_t i = 0; i < 48; ++i) EXPECT_EQ(light::kWaveCurve[95 - i], light::kWaveCurve[i]) << i;
 }
 
 }  // namespace

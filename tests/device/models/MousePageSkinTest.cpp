@@ -503,6 +503,41 @@ TEST_F(MousePageSkinTest, ALightingFrameRepaintsOnlyTheMousePicture) {
     EXPECT_LE(dirty.bottom, picture.bottom);
 }
 
+TEST_F(MousePageSkinTest, WaveRunsOverTheColumnsAndThePalmMarkFollowsTheMiddleLed) {
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    page.StopLightThread();  // the steps are driven here
+    LightInfoRecord wave = page.LightInfo();
+    wave.selectItem = 2;
+    wave.brightness = 4;
+    wave.effectOption = 1;
+    wave.multiColor = 1;
+    page.SetLightInfo(wave);
+    auto* logo = Control<CDeviceKeyButtonUI>("mouse_logo");
+    ASSERT_NE(logo, nullptr);
+    // The two LEDs of a column always agree; the columns differ.
+    page.StepWave();
+    const std::vector<LedColour> leds = page.LedColours();
+    EXPECT_EQ(leds[0], leds[13]);
+    EXPECT_EQ(leds[6], leds[14]);
+    EXPECT_EQ(leds[7], leds[14]);
+    EXPECT_NE(leds[0], leds[14]);
+    EXPECT_EQ(leds[0].intensity, 255);
+
+    ASSERT_TRUE(page.PushLedFrame());
+    EXPECT_FALSE(logo->IsLightOn()) << "the mark stays dark without the light preview";
+    page.SetLightPreview(true);
+    page.StepWave();
+    ASSERT_TRUE(page.PushLedFrame());
+    auto* middle = Control<CDeviceKeyButtonUI>("light_14");
+    EXPECT_TRUE(logo->IsLightOn());
+    EXPECT_EQ(logo->GetLightColour(), middle->GetLightColour());
+    EXPECT_EQ(logo->GetLightIntensity(), middle->GetLightIntensity());
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-wave-96.png").ok());
+}
+
 TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
     CCairoRenderContext::SetTextLanguage({});
     for (int dpi : {96, 144}) {
