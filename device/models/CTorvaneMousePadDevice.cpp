@@ -358,12 +358,50 @@ void CTorvaneMousePadDevice::StepDefault() {
     StepStatic();
 }
 
-void CTorvaneMousePadDevice::StepPadWave() {
-    StepStatic();
+namespace {
+
+// LED numbers in strip order, and the variant's pairs from both ends inwards.
+constexpr std::array<uint8_t, CTorvaneMousePadDevice::kLedCount> kStripLeds = {0, 1, 2,  3,  4,  5,  6, 7,
+                                                                               8, 9, 10, 11, 12, 13, 14};
+constexpr std::array<uint8_t, CTorvaneMousePadDevice::kLedCount> kInwardLeds = {0, 14, 1, 13, 2, 12, 3, 11,
+                                                                                4, 10, 5, 9,  6, 8,  7};
+
+}  // namespace
+
+std::array<LightEffectEngine::LedColumn, CTorvaneMousePadDevice::kLedCount> CTorvaneMousePadDevice::WaveColumns() {
+    std::array<LightEffectEngine::LedColumn, kLedCount> columns;
+    for (size_t i = 0; i < kLedCount; ++i) columns[i] = std::span<const uint8_t>(kStripLeds).subspan(i, 1);
+    return columns;
 }
 
-void CTorvaneMousePadDevice::StepPadRipple(bool) {
-    StepStatic();
+std::array<LightEffectEngine::LedColumn, CTorvaneMousePadDevice::kRippleGroups> CTorvaneMousePadDevice::RippleGroups() {
+    const std::span<const uint8_t> leds(kStripLeds);
+    return {leds.subspan(0, 2), leds.subspan(2, 2),  leds.subspan(4, 2), leds.subspan(6, 3),
+            leds.subspan(9, 2), leds.subspan(11, 2), leds.subspan(13, 2)};
+}
+
+std::array<LightEffectEngine::LedColumn, CTorvaneMousePadDevice::kVariantColumns>
+CTorvaneMousePadDevice::VariantColumns() {
+    const std::span<const uint8_t> leds(kInwardLeds);
+    std::array<LightEffectEngine::LedColumn, kVariantColumns> columns;
+    for (size_t i = 0; i + 1 < kVariantColumns; ++i) columns[i] = leds.subspan(2 * i, 2);
+    columns[kVariantColumns - 1] = leds.subspan(kLedCount - 1, 1);
+    return columns;
+}
+
+void CTorvaneMousePadDevice::StepPadWave() {
+    static const auto columns = WaveColumns();
+    CriticalSection::Guard guard(LedListLock());
+    Engine().StepWave(CurrentLightSettings(), columns);
+}
+
+void CTorvaneMousePadDevice::StepPadRipple(bool variant) {
+    static const auto groups = RippleGroups();
+    static const auto inward = VariantColumns();
+    const bool moveMarks = rippleSteps_++ % 2 == 0;
+    CriticalSection::Guard guard(LedListLock());
+    if (variant) Engine().StepRipple(CurrentLightSettings(), inward, moveMarks);
+    else Engine().StepRipple(CurrentLightSettings(), groups, moveMarks);
 }
 
 }  // namespace p905

@@ -50,6 +50,15 @@ public:
         kOff = 8,
     };
 
+    // The strip's LEDs as the effects light them: the wave one by one in
+    // strip order, the ripple in 7 groups along the strip, its variant in
+    // pairs from both ends towards the middle LED.
+    static constexpr size_t kRippleGroups = 7;
+    static constexpr size_t kVariantColumns = 8;
+    static std::array<LightEffectEngine::LedColumn, kLedCount> WaveColumns();
+    static std::array<LightEffectEngine::LedColumn, kRippleGroups> RippleGroups();
+    static std::array<LightEffectEngine::LedColumn, kVariantColumns> VariantColumns();
+
     CTorvaneMousePadDevice();
     ~CTorvaneMousePadDevice() override;
 
@@ -157,7 +166,7 @@ private:
     IBatteryDisplay::Status lastStatus_{};
     // The default step paints once per change of the light info.
     mutable std::atomic<bool> defaultStepDue_{true};
-    uint32_t rippleTick_ = 0;  // light thread only
+    uint32_t rippleSteps_ = 0;  // light thread only: the ring moves on every second step
 
     std::mutex readMutex_;
     std::optional<ConnectRead> connectRead_;     // under readMutex_

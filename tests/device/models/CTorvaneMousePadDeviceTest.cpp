@@ -14,6 +14,7 @@
 
 #include "OpenCommandInterface.h"
 #include "device/hid/VirtualHidBus.h"
+#include "device/models/LightEffectTables.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
 #include "support/RunUntil.h"
@@ -289,6 +290,98 @@ TEST_F(PadPageTest, ReloadRequestOfTheEventInterfaceArmsTheReloadAfterHalfASecon
     EXPECT_GE(entry->firedAt - sent, std::chrono::milliseconds(CTorvaneMousePadDevice::kPadReloadDelayMs));
     page_->DetachEventInterface(kKindMousePad);
     page_->SetDeviceEntry(nullptr);
+}
+
+// The pad's light thread steps, one at a time.
+class SteppedPad : public CTorvaneMousePadDevice {
+public:
+    using CTorvaneMousePadDevice::LightStepPeriodMs;
+    using CTorvaneMousePadDevice::RunLightStep;
+    void Step(int times = 1) {
+        for (int i = 0; i < times; ++i) RunLightStep(CurrentLightSettings());
+    }
+    std::vector<uint8_t> Intensities() const {
+        std::vector<uint8_t> values;
+        for (const LedColour& led : LedColours()) values.push_back(led.intensity);
+        return values;
+    }
+};
+
+LightInfoRecord PadLight(uint8_t mode, uint8_t multiColour) {
+    LightInfoRecord info;
+    info.selectItem = mode;
+    info.brightness = 4;  // level 255
+    info.speed = 2;
+    info.effectOption = 1;  // forward
+    info.multiColor = multiColour;
+    info.red = 200;
+    info.green = 100;
+    info.blue = 50;
+    return info;
+}
+
+TEST(PadLightingTest, TheWaveRunsOverEveryLedInStripOrder) {
+    SteppedPad pad;
+    pad.CTorvaneUSBDevice::SetLightInfo(PadLight(CTorvaneMousePadDevice::kWave, 1));
+    pad.Step();
+    // Phase 1 after the first step: LED i shows wheel[(1 + 1 + 7i) mod 192].
+    const std::vector<LedColour> leds = pad.LedColours();
+    ASSERT_EQ(leds.size(), 15u);
+    for (const auto& [led, wheel] : {std::pair{0, 2}, std::pair{1, 9}, std::pair{7, 51}, std::pair{14, 100}}) {
+        const light::Rgb colour = light::kColourWheel[wheel];
+        EXPECT_EQ(leds[led], (LedColour{colour.red, colour.green, colour.blue, 255})) << "LED " << led;
+    }
+}
+
+TEST(PadLightingTest, RipplesTravelEverySecondStepByGroupsOrFromBothEnds) {
+    // Marks fade 255 -> 215 -> 175 -> 135 (40 a step); the ring moves on at steps 1 and 3.
+    SteppedPad groups;
+    groups.CTorvaneUSBDevice::SetLightInfo(PadLight(CTorvaneMousePadDevice::kRipple, 0));
+    groups.Step(3);
+    EXPECT_THAT(groups.Intensities(), ElementsAre(134, 134,       // group 0: marked at step 1
+                                                  214, 214,       // group 1: marked at step 3
+                                                  0, 0, 0, 0, 0,  // groups 2 and 3 (LEDs 6-8)
+                                                  0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(groups.LedColours()[0].red, 200) << "single colour: the user colour";
+
+    SteppedPad inward;
+    inward.CTorvaneUSBDevice::SetLightInfo(PadLight(CTorvaneMousePadDevice::kRippleVariant, 0));
+    inward.Step(3);
+    const std::vector<uint8_t> lit = inward.Intensities();
+    EXPECT_EQ(lit[0], 134);
+    EXPECT_EQ(lit[14], 134);
+    EXPECT_EQ(lit[1], 214);
+    EXPECT_EQ(lit[13], 214);
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), 0), 11);
+}
+
+TEST(PadLightingTest, ModesStepTheirEffectsAndAnUnknownModePaintsOnce) {
+    struct Case {
+        uint8_t mode;
+        LedColour first;  // LED 0 after one step
+    };
+    const light::Rgb spectrum = light::kColourWheel[1];
+    const Case cases[] = {
+        {CTorvaneMousePadDevice::kSpectrum, {spectrum.red, spectrum.green, spectrum.blue, 255}},
+        {CTorvaneMousePadDevice::kBreathing, {200, 100, 50, static_cast<uint8_t>(light::kBreathingCurve[1] * 255 / 256)}},
+        {CTorvaneMousePadDevice::kStatic, {200, 100, 50, 255}},
+        {CTorvaneMousePadDevice::kOff, {0, 0, 0, 0}},
+        {5, {200, 100, 50, 255}},  // no picture of its own: the user colour
+    };
+    for (const Case& c : cases) {
+        SteppedPad pad;
+        pad.CTorvaneUSBDevice::SetLightInfo(PadLight(c.mode, 0));
+        pad.Step();
+        EXPECT_EQ(pad.LedColours()[0], c.first) << "mode " << int(c.mode);
+        EXPECT_EQ(pad.LedColours()[14], c.first) << "mode " << int(c.mode);
+    }
+    SteppedPad pad;
+    pad.SetLightInfo(PadLight(5, 0));
+    EXPECT_EQ(pad.LightStepPeriodMs(pad.CurrentLightSettings()), 1u) << "due at once";
+    pad.Step();
+    EXPECT_EQ(pad.LightStepPeriodMs(pad.CurrentLightSettings()), 0u) << "then nothing until the light changes";
+    pad.SetLightInfo(PadLight(3, 0));
+    EXPECT_EQ(pad.LightStepPeriodMs(pad.CurrentLightSettings()), light::StepPeriodMs(2));
 }
 
 }  // namespace
