@@ -25,6 +25,7 @@
 #include "device/models/DpiScale.h"
 #include "device/models/IBatteryDisplay.h"
 #include "device/models/MouseSettingsBlock.h"
+#include "device/models/ProfileLocation.h"
 #include "device/models/SettingsWriter.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -95,7 +96,7 @@ public:
     // later (LastWriteResult).
     int32_t ApplySettings(int slot, int activeProfile) override;
     void SetProfilePaths() override;
-    std::string GetProfileName() override { return profileName_; }
+    std::string GetProfileName() override { return location_.ProfileName(); }
     void StoreProfile() override;
 
     // Shows the panel of a tab and marks its option tab. The system tab (4)
@@ -169,7 +170,7 @@ protected:
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
     void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
-    std::string DataFolder() const override { return userFolder_; }
+    std::string DataFolder() const override { return location_.UserFolder(); }
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
     // The whole-profile apply under the picture: its steps, then its result.
@@ -254,8 +255,7 @@ private:
     std::vector<uint8_t> supportedLightModes_;
     std::vector<KeyAssignmentRecord> keys_;
     int dpiIndexMax_ = -1;
-    std::string userFolder_;
-    std::string profileName_;
+    ProfileLocation location_;
     std::atomic<bool> statusPollPaused_{false};
     std::atomic<bool> syncProfilePending_{false};  // a notification told the device's profile
     std::atomic<bool> syncStagePending_{false};    // ... and its DPI stage

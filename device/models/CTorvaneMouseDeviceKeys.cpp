@@ -43,7 +43,7 @@ void CTorvaneMouseDevice::BindKeyPanel() {
 void CTorvaneMouseDevice::ShowMacroNames() {
     if (keyPanel_ == nullptr) return;
     std::vector<std::string> names;
-    for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(userFolder_)) names.push_back(entry.name);
+    for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(location_.UserFolder())) names.push_back(entry.name);
     keyPanel_->SetMacroList(names);
 }
 

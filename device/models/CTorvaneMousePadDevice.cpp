@@ -11,7 +11,6 @@
 namespace p905 {
 namespace {
 
-constexpr const char* kLightCatalogue = "zelta_light.config";
 constexpr uint32_t kDefaultStepDueMs = 1;
 
 }  // namespace
@@ -104,21 +103,15 @@ void CTorvaneMousePadDevice::LoadConfigFiles() {
 // ---- Profile ----
 
 void CTorvaneMousePadDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
-    userFolder_ = userFolder;
-    if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
-    profileName_ = profileName;
+    location_.Set(userFolder, profileName);
 }
 
 void CTorvaneMousePadDevice::SetProfilePaths() {
-    if (userFolder_.empty() || profileName_.empty()) return;
-    profile_.SetProfilePath(userFolder_ + profileName_ + ".Json");
-    profile_.SetLightCataloguePath(userFolder_ + kLightCatalogue);
+    location_.ApplyTo(profile_);
 }
 
 void CTorvaneMousePadDevice::LoadProfile() {
-    SetProfilePaths();
-    const std::string& path = profile_.GetProfilePath();
-    profile_.LoadProfile(path.empty() ? profile_.GetDefaultProfilePath() : path);
+    location_.Load(profile_);
     LoadLightInfo();
 }
 
@@ -130,9 +123,7 @@ void CTorvaneMousePadDevice::LoadDefaultProfile() {
 }
 
 void CTorvaneMousePadDevice::StoreProfile() {
-    if (profile_.GetProfilePath().empty()) return;
-    const Result saved = profile_.Save();
-    if (!saved.ok()) DebugOutput::Write("mouse pad profile not saved: " + saved.message + "\n");
+    ProfileLocation::Store(profile_, "mouse pad");
 }
 
 void CTorvaneMousePadDevice::LoadLightInfo() {

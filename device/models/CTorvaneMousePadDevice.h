@@ -22,6 +22,7 @@
 #include "device/models/IBatteryDisplay.h"
 #include "device/models/LightModeList.h"
 #include "device/models/PadSettingsBlock.h"
+#include "device/models/ProfileLocation.h"
 #include "device/models/SettingsWriter.h"
 #include "profiles/CBasicProfiledata.h"
 
@@ -86,7 +87,7 @@ public:
     int32_t ApplySettings(int slot, int activeProfile) override;
     void LoadConfigFiles() override;
     void SetProfilePaths() override;
-    std::string GetProfileName() override { return profileName_; }
+    std::string GetProfileName() override { return location_.ProfileName(); }
     void StoreProfile() override;
     // The lighting panel's light info: the summary, the profile (saved) and
     // the settings copy; the direction never reaches the copy.
@@ -161,8 +162,7 @@ private:
     bool settingsRead_ = false;
     LightModeList lightModes_;
     std::string lightListPath_;
-    std::string userFolder_;
-    std::string profileName_;
+    ProfileLocation location_;
     IBatteryDisplay::Status lastStatus_{};
     // The default step paints once per change of the light info.
     mutable std::atomic<bool> defaultStepDue_{true};

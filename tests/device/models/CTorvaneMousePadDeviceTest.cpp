@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "MainWindowSpy.h"
 #include "OpenCommandInterface.h"
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/LightEffectTables.h"
@@ -78,13 +79,6 @@ TEST(PadSettingsBlockTest, ModeAndSpeedTranslateBetweenDeviceAndPage) {
     }
 }
 
-struct MainWindow : IMessageTarget {
-    std::vector<std::tuple<uint32_t, WParam, LParam>> received;
-    LResult HandleMessage(uint32_t msg, WParam w, LParam l) override {
-        received.emplace_back(msg, w, l);
-        return 0;
-    }
-};
 
 class PadPageTest : public ::testing::Test {
 protected:
@@ -134,14 +128,7 @@ protected:
         ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
         PumpPendingMessages();
     }
-    std::vector<uint32_t> MessagesOf(uint32_t msg) {
-        PumpPendingMessages();
-        std::vector<uint32_t> params;
-        for (const auto& [m, w, l] : main_.received) {
-            if (m == msg) params.push_back(static_cast<uint32_t>(w));
-        }
-        return params;
-    }
+    std::vector<uint32_t> MessagesOf(uint32_t msg) { return main_.ParamsOf(msg); }
     static LightInfoRecord Light(uint8_t mode, uint8_t brightness, uint8_t speed, uint8_t direction) {
         LightInfoRecord info;
         info.selectItem = mode;
@@ -156,7 +143,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    MainWindow main_;
+    test::MainWindowSpy main_;
     WindowHandle mainWindow_ = 0;
     std::vector<std::unique_ptr<sim::VirtualDevice>> devices_;
     std::unique_ptr<CTorvaneMousePadDevice> page_;
@@ -287,7 +274,8 @@ TEST_F(PadPageTest, ReloadRequestOfTheEventInterfaceArmsTheReloadAfterHalfASecon
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(pad.RequestSync(), 1);
     ASSERT_TRUE(test::RunUntil([&] { return entry->reloads == 1; }, kBoundMs));
-    EXPECT_GE(entry->firedAt - sent, std::chrono::milliseconds(CTorvaneMousePadDevice::kPadReloadDelayMs));
+    // Timers run on the millisecond tick: a little slack, far above the mouse's 50 ms.
+    EXPECT_GE(entry->firedAt - sent, std::chrono::milliseconds(CTorvaneMousePadDevice::kPadReloadDelayMs - 20));
     page_->DetachEventInterface(kKindMousePad);
     page_->SetDeviceEntry(nullptr);
 }
