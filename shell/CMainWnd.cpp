@@ -469,12 +469,11 @@ void CMainWnd::CreateInputHook() {
         if ((wayland == nullptr || *wayland == '\0') && X11InputBackend::ServerAnswers()) {
             m_ownInputBackend = std::make_unique<X11InputBackend>();
         } else {
-            auto own = std::make_unique<WindowInputBackend>();
-            m_windowInput = own.get();
-            m_ownInputBackend = std::move(own);
+            m_ownInputBackend = std::make_unique<WindowInputBackend>();
         }
         m_inputBackend = m_ownInputBackend.get();
     }
+    m_windowInput = dynamic_cast<WindowInputBackend*>(m_inputBackend);
     m_hook = std::make_unique<CDeviceHook>(*m_inputBackend);
 }
 

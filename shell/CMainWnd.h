@@ -101,8 +101,9 @@ public:
     // Skin changes: "root" takes the background colour or image.
     int Receive(SkinChangedParam param) override;
     int Respond(SkinChangedParam param, ObserverImpl<int, SkinChangedParam>* observer) override;
-    // The input hook's backend, set before Create (tests); without one the
-    // window takes the X server's, or its own input where there is none.
+    // The input hook's backend, set before Create (tests) and outliving the
+    // window; without one the window takes the X server's, or its own input
+    // where there is none.
     void SetInputBackend(IInputBackend* backend) { m_inputBackend = backend; }
     // The hook holder (after initialisation).
     CDeviceHook* InputHook() { return m_hook.get(); }

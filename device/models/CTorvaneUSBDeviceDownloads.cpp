@@ -28,7 +28,9 @@ std::vector<int> CTorvaneUSBDevice::GetUsedMacros() {
 
 std::vector<uint8_t> CTorvaneUSBDevice::PlanKeyBlock(std::span<const KeyAssignmentRecord> keys) {
     const size_t keyCount = std::min<size_t>(infoBlock_.KeyCount(), kMaxKeys);
-    const size_t macroCount = MacroIndex::LoadMacroIndex(DataFolder()).size();
+    const std::string folder = DataFolder();
+    // Without a folder there is no macro list: macro keys fall back to their defaults.
+    const size_t macroCount = folder.empty() ? 0 : MacroIndex::LoadMacroIndex(folder).size();
     return KeyDownload::BuildKeyBlock(keyBlock_, keyCount, keys, PageKeyPositions(), macroCount).block;
 }
 
@@ -49,10 +51,11 @@ int32_t CTorvaneUSBDevice::WriteCurrentKeys(int bank) {
 
 int32_t CTorvaneUSBDevice::WriteMacros(std::span<const int> usedMacros) {
     SettingsWriter* worker = DownloadWorker();
-    if (worker == nullptr) return DeviceDownload::kMacrosWritten;
+    const std::string folder = DataFolder();
+    if (worker == nullptr || folder.empty()) return DeviceDownload::kMacrosWritten;
     const DeviceDownload::Rules rules = DownloadRules();
     MacroDownload::Prepared prepared =
-        MacroDownload::PrepareMacros(DataFolder(), usedMacros, infoBlock_.MacroCapacityBytes(), rules.macroEventLimit);
+        MacroDownload::PrepareMacros(folder, usedMacros, infoBlock_.MacroCapacityBytes(), rules.macroEventLimit);
     if (prepared.result != 0 || prepared.image.empty()) return prepared.result;
     if (!channel_.IsConnected()) return DeviceDownload::kMacrosUnreachable;
     worker->Post([this, image = std::move(prepared.image), rules] {
@@ -102,8 +105,11 @@ void CTorvaneUSBDevice::ApplyWholeProfile() {
         return;
     }
     const DeviceDownload::Rules rules = DownloadRules();
-    const MacroDownload::Prepared macros = MacroDownload::PrepareMacros(
-        DataFolder(), GetUsedMacros(), infoBlock_.MacroCapacityBytes(), rules.macroEventLimit);
+    const std::string folder = DataFolder();
+    const MacroDownload::Prepared macros =
+        folder.empty() ? MacroDownload::Prepared{}
+                       : MacroDownload::PrepareMacros(folder, GetUsedMacros(), infoBlock_.MacroCapacityBytes(),
+                                                      rules.macroEventLimit);
     std::vector<uint8_t> keys = PlanKeyBlock(PageKeyList());
     ++appliesStarted_;
     ShowApplyProgress(0, kProfileApplySteps);

@@ -1,7 +1,8 @@
 // The main window over the program's own skin: initialisation, the close
 // button and the tray, the tray menu's "exit", coming to the front, the
 // window DPI, game events, the lighting-control flag, suspend and resume,
-// copy-data blocks and shut-down with its worker slots.
+// copy-data blocks, shut-down with its worker slots, and the input hook fed
+// by the window's own input where there is no X server.
 #include <gtest/gtest.h>
 
 #include <systemd/sd-bus.h>
@@ -20,6 +21,9 @@
 #include "device/hid/VirtualHidBus.h"
 #include "shell/DeviceDetection.h"
 #include "shell/CMainWnd.h"
+#include "macros/CDeviceHook.h"
+#include "macros/HookRecords.h"
+#include "platform/WindowInputBackend.h"
 #include "shell/MainWndMessages.h"
 #include "support/PrivateBusDaemon.h"
 #include "support/RunUntil.h"
@@ -556,6 +560,69 @@ TEST_F(MainWndTest, ShutDownReportsASlotThreadThatIgnoresItsExitEventAndStillEnd
     int code = -1;
     ASSERT_TRUE(IsQuitPending(&code));
     EXPECT_EQ(code, 0);
+}
+
+// The target of the hook messages: a copy of each record, which lives only during the message.
+class HookSpy : public IMessageTarget {
+public:
+    struct Seen {
+        uint32_t msg;
+        WParam wParam;
+        KeyboardHookRecord key;
+        MouseHookRecord mouse;
+    };
+    std::vector<Seen> seen;
+    WindowHandle handle = CreateWindowHandle(this);
+    ~HookSpy() override { DestroyWindowHandle(handle); }
+    LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override {
+        Seen copy{msg, wParam, {}, {}};
+        if (msg == CDeviceHook::KeyboardMessage(CDeviceHook::kModeAppend)) {
+            copy.key = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
+        } else {
+            copy.mouse = *reinterpret_cast<const MouseHookRecord*>(lParam);
+        }
+        seen.push_back(copy);
+        return 0;
+    }
+};
+
+TEST_F(MainWndTest, WithoutAnXServerTheHookSeesTheWindowsOwnKeysAndClicks) {
+    WindowInputBackend own;
+    Open(nullptr, [&own](TestMainWnd& w) { w.SetInputBackend(&own); });
+    ASSERT_NE(window->InputHook(), nullptr);
+    EXPECT_FALSE(window->InputHook()->SystemWide());
+    // Before the hook runs, the window's input is the window's.
+    window->SendMessage(WM_KEYDOWN, 'A', MakeKeyLParam(0x04));
+    HookSpy spy;
+    ASSERT_EQ(window->InputHook()->InstallInputHooks(CDeviceHook::kModeAppend, spy.handle, true, true), 1);
+    window->SendMessage(WM_KEYDOWN, 'A', MakeKeyLParam(0x04));
+    window->SendMessage(WM_KEYUP, 0, MakeKeyLParam(0xE4));  // Right Ctrl
+    window->SendMessage(WM_KEYDOWN, 0, MakeKeyLParam(0x00));  // a key without a usage
+    window->SendMessage(WM_RBUTTONDOWN, 0, MakePointLParam(10, 20));
+    PumpPendingMessages();
+
+    const uint32_t keys = CDeviceHook::KeyboardMessage(CDeviceHook::kModeAppend);
+    ASSERT_EQ(spy.seen.size(), 3u);
+    EXPECT_EQ(spy.seen[0].msg, keys);
+    EXPECT_EQ(spy.seen[0].wParam, hook::kKeyDown);
+    EXPECT_EQ(spy.seen[0].key.scanCode, 0x1Eu);
+    EXPECT_EQ(spy.seen[1].wParam, hook::kKeyUp);
+    EXPECT_EQ(spy.seen[1].key.scanCode, 0x1Du);
+    EXPECT_EQ(spy.seen[1].key.flags & hook::kExtendedFlag, 1u);
+    EXPECT_EQ(spy.seen[2].msg, CDeviceHook::MouseMessage(CDeviceHook::kModeAppend));
+    EXPECT_EQ(spy.seen[2].wParam, hook::kRightDown);
+    const CDuiRect frame = window->GetWindowRect();
+    EXPECT_EQ(spy.seen[2].mouse.x, frame.left + 10);
+    EXPECT_EQ(spy.seen[2].mouse.y, frame.top + 20);
+
+    // Stopped, the window's input reaches the hook no more.
+    window->InputHook()->RemoveInputHooks();
+    window->SendMessage(WM_KEYDOWN, 'A', MakeKeyLParam(0x04));
+    PumpPendingMessages();
+    EXPECT_EQ(spy.seen.size(), 3u);
+    // The backend goes before the window does not.
+    window->DestroyWindow();
+    window.reset();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "MainWindowSpy.h"
 #include "OpenCommandInterface.h"
 #include "device/models/MacroDownload.h"
+#include "macros/MacroIndex.h"
 #include "device/hid/VirtualHidBus.h"
 #include "profiles/JsonDocument.h"
 #include "sim/DevicePresets.h"
@@ -602,6 +603,55 @@ TEST_F(MousePageTest, WholeProfileApplyReportsOnceAlsoWhenTheMacrosDoNotFit) {
     EXPECT_EQ(reports[0].keys, 1) << "the keys go out whatever the macros gave";
     EXPECT_EQ(mouse.Firmware().CommandCount(21), 0u);
     EXPECT_EQ(mouse.Firmware().CommandCount(9), 1u);
+}
+
+TEST_F(MousePageTest, KeysOfDeletedMacrosFallBackToTheirDefaultButAnUnreadableListChangesNothing) {
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(1));
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_001", test::EventList(1));
+    AssignKeys({{{3, 0x70, 1}}, {{4, 0x71, 2}}});
+    const auto assignmentInFile = [&](int button) {
+        return JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"))["Device"][0]["KeyList"][button]["Assignment"].asInt();
+    };
+    // An index that exists but cannot be read says nothing about which macros are gone.
+    const std::string index = Folder() + MacroIndex::kFileName;
+    std::filesystem::rename(index, index + ".aside");
+    std::filesystem::create_directory(index);
+    page_->ReloadMacrosInKeys();
+    EXPECT_EQ(page_->Keys()[4].assignment[0], 0x71);
+    EXPECT_EQ(assignmentInFile(4), 0x710200);
+    std::filesystem::remove(index);
+    std::filesystem::rename(index + ".aside", index);
+
+    page_->ReloadMacrosInKeys();
+    EXPECT_EQ(assignmentInFile(3), 0x700100) << "macro 1 exists";
+    EXPECT_EQ(assignmentInFile(4), 0x100800) << "macro 2 does not: button 4's default";
+    EXPECT_THAT(page_->Keys()[4].assignment, ElementsAre(0x10, 0x08, 0x00));
+}
+
+TEST_F(MousePageTest, SavingKeysWithAMacroOverTheLimitWritesNothingAndReportsTheCount) {
+    sim::VirtualDevice& mouse = Plug(Connection::Cable);
+    ASSERT_TRUE(page_->ReadConfiguration());
+    test::AddMacro(Folder(), "2024_01_01_00_00_00_000", test::EventList(61));
+    AssignKeys({{{3, 0x70, 0}}});
+    std::vector<std::pair<CTorvaneUSBDevice::Download, int32_t>> told;
+    page_->SetDownloadListener([&](CTorvaneUSBDevice::Download kind, int32_t result) { told.emplace_back(kind, result); });
+    mouse.Firmware().ClearTraffic();
+    page_->SaveKeysAndMacros();
+    WaitDownloads();
+    EXPECT_TRUE(mouse.Firmware().Traffic().empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, CTorvaneUSBDevice::Download::kMacros);
+    EXPECT_EQ(told[0].second, 61);
+
+    // Within the limit the macros go first, then the keys.
+    test::WriteEventFile(Folder() + "2024_01_01_00_00_00_000.mac", test::EventList(60));
+    page_->SaveKeysAndMacros();
+    WaitDownloads();
+    EXPECT_EQ(mouse.Firmware().CommandCount(21), (16u + 6 + 240 + 55) / 56);
+    EXPECT_EQ(mouse.Firmware().CommandCount(9), 1u);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1], std::make_pair(CTorvaneUSBDevice::Download::kMacros, 0));
+    EXPECT_EQ(told[2], std::make_pair(CTorvaneUSBDevice::Download::kKeys, 1));
 }
 
 }  // namespace
