@@ -38,7 +38,7 @@ public:
     void SetKeySetMarkHidden(bool hidden);
     bool IsKeySetMarkHidden() const { return m_bKeySetMarkHidden; }
     void SetSelectedMark(bool selected) { m_bSelectedMark = selected; }
-    bool IsSelectedMark() const { return m_bSelectedMark; }
+    bool IsSelectedMark() const override { return m_bSelectedMark; }
 
     std::string GetLightImage() const { return m_sLightImage; }
     void SetLightImage(std::string_view image);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
@@ -185,6 +186,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
     if (auto* pad = dynamic_cast<CTorvaneMousePadDevice*>(page); pad != nullptr) {
         pad->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMousePadDevice::kModelFolder), "");
         pad->InitPage();
+    }
+    if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
+        keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
+        keyboard->InitPage();
     }
 
     entries->Add(entry);

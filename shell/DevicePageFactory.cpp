@@ -1,5 +1,6 @@
 #include "shell/DevicePageFactory.h"
 
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneMousePadDevice.h"
 #include "shell/CGenericDevicePage.h"
@@ -19,6 +20,7 @@ struct PageClass {
 constexpr PageClass kPageClasses[] = {
     {CTorvaneMouseDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMouseDevice(); }},
     {CTorvaneMousePadDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMousePadDevice(); }},
+    {CTorvaneKeyboardDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneKeyboardDevice(); }},
 };
 
 }  // namespace

@@ -137,16 +137,7 @@ bool CTorvaneMouseDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderCall
 
 void CTorvaneMouseDevice::SetFunctionTab(int tab) {
     CTorvaneUSBDevice::SetFunctionTab(tab);
-    constexpr int kSystemTab = 4;
-    constexpr int kSystemPage = 3;
-    if (tab == kSystemTab && DeviceKind() == kKindMouseReceiver) {
-        CControlUI* control = FindPageControl("device_function_switch");
-        auto* tabs = control != nullptr ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
-        if (tabs != nullptr) tabs->SelectItem(kSystemPage);
-    }
-    const std::string_view name = ProfileNames::OptionTab(tab);
-    auto* option = name.empty() ? nullptr : dynamic_cast<COptionUI*>(FindPageControl(name));
-    if (option != nullptr && !option->IsSelected()) option->Selected(true, false);
+    ShowSystemPageAndOptionTab(tab);
 }
 
 void CTorvaneMouseDevice::InitPage() {

@@ -5,6 +5,8 @@
 #include "device/models/IDeviceLightSpot.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "profiles/ProfileNames.h"
+#include "ui/controls/COptionUI.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/layout/CTabLayoutUI.h"
 
@@ -287,6 +289,17 @@ void CTorvaneUSBDevice::SetFunctionTab(int tab) {
     if (tab == 2 || tab == 6) keyPage = 1;
     if (tab == 7 || tab == 4) keyPage = 2;
     SelectTab(kKeyFunctionSwitch, keyPage);
+}
+
+void CTorvaneUSBDevice::ShowSystemPageAndOptionTab(int tab) {
+    constexpr int kSystemTab = 4;
+    constexpr int kSystemPage = 3;
+    if (tab == kSystemTab && (kind_ == kKindMouseReceiver || kind_ == kKindKeyboardReceiver)) {
+        SelectTab(kFunctionSwitch, kSystemPage);
+    }
+    const std::string_view name = ProfileNames::OptionTab(tab);
+    auto* option = name.empty() ? nullptr : dynamic_cast<COptionUI*>(FindPageControl(name));
+    if (option != nullptr && !option->IsSelected()) option->Selected(true, false);
 }
 
 // ---- Light info ----

@@ -201,6 +201,7 @@ public:
 
     // ---- What the page holds. ----
     CDeviceChannel& Channel() { return channel_; }
+    const CDeviceChannel& Channel() const { return channel_; }
     const SupportedDeviceRow& Identity() const { return identity_; }
     uint8_t DeviceKind() const { return kind_; }
     uint8_t Role() const { return role_; }
@@ -296,13 +297,20 @@ protected:
     // The two light-data locks: the area list and the LED list (with the
     // effect engine and the light info).
     CriticalSection& AreaListLock() { return areaListLock_; }
-    CriticalSection& LedListLock() { return ledListLock_; }
+    CriticalSection& LedListLock() const { return ledListLock_; }
     // Under LedListLock.
     LightEffectEngine& Engine() { return engine_; }
+    const LightEffectEngine& Engine() const { return engine_; }
 
     // The device list entry, and one of its timers armed (no entry: nothing).
     CControlUI* DeviceEntry() const { return deviceEntry_; }
     void ArmEntryTimer(uintptr_t timerId, uint32_t delayMs);
+
+    // After the base's SetFunctionTab: the system page (3) for the system
+    // tab (4) through the receiver as well as by cable (the base's table would
+    // show the receiver kinds the recoil page and leave them without their
+    // system settings), and the tab's option marked.
+    void ShowSystemPageAndOptionTab(int tab);
 
     // What a page paints besides its LED spots from a frame PushLedFrame paints.
     virtual void PaintFrameExtras(const std::vector<LedColour>& /*frame*/) {}

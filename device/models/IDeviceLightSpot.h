@@ -18,6 +18,8 @@ public:
     // colour: the LED's red in bits 0-7, blue in bits 8-15, green in bits
     // 16-23; intensity 0-255. The spot only stores them: the page repaints.
     virtual void SetLight(uint32_t colour, uint8_t intensity, bool on) = 0;
+    // Whether the picture's rubber band has marked the spot.
+    virtual bool IsSelectedMark() const { return false; }
 };
 
 }  // namespace p905

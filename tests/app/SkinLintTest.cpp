@@ -167,6 +167,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CGenericDevicePage.cpp", "XML\\DeviceXml\\genericdevice.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
+        {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
         {"CTorvaneMouseDeviceLighting.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();
