@@ -58,6 +58,7 @@ CDeviceProfileUI::~CDeviceProfileUI() = default;
 
 void* CDeviceProfileUI::GetInterface(std::string_view name) {
     if (Text::EqualsIgnoreCase(name, "DeviceProfile")) return this;
+    if (name == kInterfaceName) return static_cast<IProfileSelectorPanel*>(this);
     return CHorizontalLayoutUI::GetInterface(name);
 }
 

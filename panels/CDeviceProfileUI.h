@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "device/models/IProfileSelectorPanel.h"
 #include "profiles/ProfileListModel.h"
 #include "profiles/ProfileNames.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
@@ -21,7 +22,7 @@ class CComboUI;
 class CEditUI;
 class COptionUI;
 
-class CDeviceProfileUI : public CHorizontalLayoutUI {
+class CDeviceProfileUI : public CHorizontalLayoutUI, public IProfileSelectorPanel {
 public:
     static constexpr ControlClass kControlClass{"CDeviceProfileUI", "DeviceProfile", &NewControl<CDeviceProfileUI>};
     static constexpr int kEntryHeight = 30;
@@ -33,16 +34,16 @@ public:
     std::string GetClass() const override { return "DeviceProfile"; }
     void* GetInterface(std::string_view name) override;
 
-    void SetDeviceKind(int32_t kind) { model_.SetDeviceKind(kind); }
-    void SetFolders(const std::string& userFolder, const std::string& defaultProfilePath) {
+    void SetDeviceKind(int32_t kind) override { model_.SetDeviceKind(kind); }
+    void SetFolders(const std::string& userFolder, const std::string& defaultProfilePath) override {
         model_.SetFolders(userFolder, defaultProfilePath);
     }
     // First-time creation when needed, fills the combo, selects the stored
     // profile and shows the option tabs of the device kind.
-    void LoadProfileList();
+    void LoadProfileList() override;
     void SelectProfile(int index, bool notify);
     int GetSelectedIndex();
-    std::string GetCurrentUUID() const { return model_.GetCurrentUUID(); }
+    std::string GetCurrentUUID() const override { return model_.GetCurrentUUID(); }
     // The selected profile's file; "" when its identifier is not a plain file name.
     std::string GetCurrentProfilePath() const { return model_.GetCurrentProfilePath(); }
     // The language key to show once after LoadProfileList ("" for none).

@@ -286,6 +286,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
 void CMainWnd::OnClick(TNotifyUI& msg) {
     if (msg.pSender == nullptr) return;
     const std::string name = msg.pSender->GetName();
+    if (OnProfileCommand(name)) return;
     if (Text::EqualsIgnoreCase(name, "closebtn")) {
         HideToTray();
     } else if (Text::EqualsIgnoreCase(name, "nodevice_ok_btn") || Text::EqualsIgnoreCase(name, "errordevice_ok_btn")) {
@@ -614,8 +615,8 @@ void CMainWnd::OnTimer(uintptr_t id) {
             OpenTrayMenu();
             break;
         case kSwitchProfileTimer:
-            // The profile switch of the command routing acts on the current page.
             KillTimer(m_hWnd, kSwitchProfileTimer);
+            SwitchProfile();
             break;
         case kGameLightTimer:
             KillTimer(m_hWnd, kGameLightTimer);

@@ -34,6 +34,7 @@ class CDeviceHook;
 class IInputBackend;
 class WindowInputBackend;
 class CDeviceOptionUI;
+class CDeviceProfileUI;
 class CMenuWnd;
 class CMpDevicePowerUI;
 class DeviceDetection;
@@ -224,6 +225,20 @@ private:
     void OnMenuCommand(WParam record);
     void OpenTrayMenu();
     void OnClick(TNotifyUI& msg);
+
+    // Profile commands (CMainWndProfiles.cpp).
+    CDeviceProfileUI* CurrentProfileSelector() const;
+    // True when the click was a profile command.
+    bool OnProfileCommand(std::string_view name);
+    void AddProfile(CDeviceProfileUI& selector);
+    void ImportProfile(CDeviceProfileUI& selector);
+    void ExportProfile(CDeviceProfileUI& selector);
+    // The page takes the profile its selector shows and applies it whole.
+    void SwitchProfile();
+    void ResetCurrentProfile();
+    // A message box with the text of a language key: OK and Cancel (true for OK), or OK only.
+    bool Ask(std::string_view key);
+    void Tell(std::string_view key);
     // Shows "No_device_Link" when no device list entry is connected, hides it
     // otherwise; only while the device link is ok.
     void UpdateNoDeviceLink();

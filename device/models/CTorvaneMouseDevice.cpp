@@ -146,6 +146,10 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyPanel();
     BindApplyControls();
     BindLogo();
+    // The selector names the profile the page shows from the start.
+    BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
+    ReloadProfileSelector();
+    if (ProfileSelector() != nullptr) LoadProfile();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -230,6 +234,10 @@ void CTorvaneMouseDevice::OnOptionTab(CControlUI* sender) {
 
 void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
     location_.Set(userFolder, profileName);
+}
+
+void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
+    location_.SetProfileName(name);
 }
 
 void CTorvaneMouseDevice::SetProfilePaths() {

@@ -96,6 +96,7 @@ public:
     // later (LastWriteResult).
     int32_t ApplySettings(int slot, int activeProfile) override;
     void SetProfilePaths() override;
+    void SetCurrentProfile(const std::string& name) override;
     std::string GetProfileName() override { return location_.ProfileName(); }
     void StoreProfile() override;
 

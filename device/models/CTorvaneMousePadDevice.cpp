@@ -89,6 +89,10 @@ bool CTorvaneMousePadDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 
 void CTorvaneMousePadDevice::InitPage() {
     BindKeyButtons();
+    // The selector names the profile the page shows from the start.
+    BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
+    ReloadProfileSelector();
+    if (ProfileSelector() != nullptr) LoadProfile();
     LoadConfigFiles();
     SetFunctionTab(2);
     RefreshPanels();

@@ -87,6 +87,7 @@ public:
     int32_t ApplySettings(int slot, int activeProfile) override;
     void LoadConfigFiles() override;
     void SetProfilePaths() override;
+    void SetCurrentProfile(const std::string& name) override { location_.SetProfileName(name); }
     std::string GetProfileName() override { return location_.ProfileName(); }
     void StoreProfile() override;
     // The lighting panel's light info: the summary, the profile (saved) and

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/models/IDeviceLightSpot.h"
+#include "device/models/IProfileSelectorPanel.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "profiles/ProfileNames.h"
@@ -273,6 +274,22 @@ void CTorvaneUSBDevice::SelectTab(std::string_view name, int page) {
     CControlUI* control = FindPageControl(name);
     auto* tabs = control != nullptr ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
     if (tabs != nullptr) tabs->SelectItem(page);
+}
+
+void CTorvaneUSBDevice::BindProfileSelector(const std::string& userFolder, const std::string& defaultProfilePath) {
+    CControlUI* item = FindPageControl("DeviceProfileItem");
+    profileSelector_ =
+        item != nullptr ? static_cast<IProfileSelectorPanel*>(item->GetInterface(IProfileSelectorPanel::kInterfaceName))
+                        : nullptr;
+    if (profileSelector_ == nullptr) return;
+    profileSelector_->SetDeviceKind(DeviceKind());
+    profileSelector_->SetFolders(userFolder, defaultProfilePath);
+}
+
+void CTorvaneUSBDevice::ReloadProfileSelector() {
+    if (profileSelector_ == nullptr) return;
+    profileSelector_->LoadProfileList();
+    SetCurrentProfile(profileSelector_->GetCurrentUUID());
 }
 
 void CTorvaneUSBDevice::SetFunctionTab(int tab) {

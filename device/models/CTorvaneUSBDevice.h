@@ -34,6 +34,7 @@
 namespace p905 {
 
 class IDeviceLightSpot;
+class IProfileSelectorPanel;
 class CTabLayoutUI;
 class SettingsWriter;
 
@@ -160,6 +161,16 @@ public:
     // macros and the key block (written whatever the macros gave). Progress
     // and the one result come back on the UI thread.
     void ApplyWholeProfile();
+    // The page's profile selector ("DeviceProfileItem") reads its list again
+    // and the page takes its selected profile (SetCurrentProfile). Nothing
+    // without a selector.
+    virtual void ReloadProfileSelector();
+    // The profile the page works on from now on: its identifier (the file
+    // <user folder><name>.Json). The base keeps no profile.
+    virtual void SetCurrentProfile(const std::string& /*name*/) {}
+    // Finds the page's profile selector and gives it the device kind and folders.
+    void BindProfileSelector(const std::string& userFolder, const std::string& defaultProfilePath);
+    IProfileSelectorPanel* ProfileSelector() const { return profileSelector_; }
     bool IsApplyingProfile() const { return appliesStarted_ != appliesDone_; }
     // The last device answer of each download (UI thread).
     int32_t LastDownloadResult(Download kind) const { return lastDownloads_[static_cast<size_t>(kind)]; }
@@ -269,7 +280,6 @@ protected:
     // The worker the page talks to its device on; null: no downloads.
     virtual SettingsWriter* DownloadWorker() { return nullptr; }
     virtual DeviceDownload::Rules DownloadRules() const { return {}; }
-    virtual void ReloadProfileSelector() {}
     // The whole-profile apply's settings write, run on the download worker
     // (1 written); empty: the apply calls ApplySettings(0, 0) itself.
     virtual std::function<int32_t()> PrepareSettingsWrite() { return {}; }
@@ -382,6 +392,7 @@ private:
     int lightSetIndex_ = 0;
     int selectedKey_ = -1;
     std::string modelFolder_;
+    IProfileSelectorPanel* profileSelector_ = nullptr;
     WindowHandle mainWindow_ = 0;
     std::atomic<CControlUI*> deviceEntry_{nullptr};
     std::atomic<int> activeProfile_{0};

@@ -14,6 +14,7 @@ class ProfileLocation {
 public:
     // The folder gets a '/' at its end.
     void Set(const std::string& userFolder, const std::string& profileName);
+    void SetProfileName(const std::string& profileName) { profileName_ = profileName; }
     const std::string& UserFolder() const { return userFolder_; }
     const std::string& ProfileName() const { return profileName_; }
 

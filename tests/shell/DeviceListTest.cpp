@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
@@ -23,8 +22,8 @@
 #include "shell/DeviceDetection.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
+#include "shell/MainWndDevicesFixture.h"
 #include "support/RunUntil.h"
-#include "support/TempFolder.h"
 #include "ui/controls/CProgressUI.h"
 #include "ui/core/CControlFactory.h"
 #include "ui/core/CControlUI.h"
@@ -41,80 +40,7 @@ using sim::Connection;
 using sim::DevicePresets;
 using sim::VirtualDevice;
 
-class DeviceListTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
-        CPaintManagerUI::SetInstancePath(std::string(P905_SOURCE_FOLDER) + "/");
-        CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
-        CPaintManagerUI::SetResourcePath(P905_SKIN_FOLDER);
-        ASSERT_TRUE(CResourceManager::GetInstance().LoadResource("res.xml"));
-        RegisterInstanceMessage();
-        RegisterApplicationMessages();
-        VirtualHidBus::Enable(true);
-        // As the program's start registers them for every skin.
-        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
-            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
-        }
-    }
-    void TearDown() override {
-        CMenuWnd::CloseAll();
-        if (window && window->GetHWND() != 0) window->DestroyWindow();
-        window.reset();
-        if (IsQuitPending()) RunMessageLoop();
-        devices.clear();
-        VirtualHidBus::Enable(false);
-        for (const ControlClass* entry : {&CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass}) {
-            CControlFactory::GetInstance().Unregister(entry->className);
-        }
-        CResourceManager::GetInstance().Release();
-        CPaintManagerUI::SetResourcePath("");
-    }
-
-    // Opens the window and waits for the detection's first pass, which shows it.
-    void Open() {
-        window = std::make_unique<CMainWnd>();
-        window->SetInputBackend(&input);
-        ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
-        ASSERT_TRUE(test::RunUntil([&] {
-            return window->IsInitialised() && window->Detection() != nullptr && window->Detection()->FirstPassDone();
-        }));
-        ASSERT_TRUE(test::RunUntil([&] { return window->IsWindowVisible(); }));
-    }
-    VirtualDevice& Add(sim::DeviceDescription description) {
-        devices.push_back(std::make_unique<VirtualDevice>(std::move(description)));
-        return *devices.back();
-    }
-    CDeviceOptionUI* Entry(uint8_t kind) const {
-        for (CDeviceOptionUI* entry : window->DeviceEntries()) {
-            if (entry->Kind() == kind) return entry;
-        }
-        return nullptr;
-    }
-    bool Visible(const char* name) const {
-        CControlUI* control = window->GetPaintManager().FindControl(name);
-        return control != nullptr && control->IsVisible();
-    }
-    // Waits until the entry is shown (or hidden) and its page connected (or not).
-    bool WaitShown(uint8_t kind, bool shown, uint32_t boundMs = 10000) {
-        return test::RunUntil([&] {
-            CDeviceOptionUI* entry = Entry(kind);
-            return entry != nullptr && entry->IsShown() == shown;
-        }, boundMs);
-    }
-    static bool TalkedThrough(VirtualDevice& device, sim::Route route) {
-        const auto traffic = device.Firmware().Traffic();
-        return std::any_of(traffic.begin(), traffic.end(), [route](const sim::TrafficEntry& e) { return e.route == route; });
-    }
-
-    test::TempFolder home;
-    test::ScopedEnv config{"XDG_CONFIG_HOME", home.Path() + "/config"};
-    test::ScopedEnv data{"XDG_DATA_HOME", home.Path() + "/data"};
-    test::ScopedEnv locale{"LC_ALL", "C"};
-    ScriptedInputBackend input;
-    std::vector<std::unique_ptr<VirtualDevice>> devices;
-    std::unique_ptr<CMainWnd> window;
-};
+class DeviceListTest : public MainWndDevicesFixture {};
 
 TEST_F(DeviceListTest, WithoutADeviceTheNoDevicePageShowsAndTheMouseAndKeyboardEntriesWaitHidden) {
     Open();

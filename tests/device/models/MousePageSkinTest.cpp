@@ -177,7 +177,7 @@ protected:
         return b[0] | b[1] << 8;
     }
     int ProfileStageIndex(int stage) {
-        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"));
         return doc["Device"][0]["DPIStages"]["StageDPIs"][stage]["StageDPIX"].asInt();
     }
 
@@ -282,7 +282,8 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         SCOPED_TRACE(connection == Connection::Cable ? "cable" : "receiver");
         TearDown();
         SetUp();
-        std::filesystem::remove(folder_.File("profile1.Json"));  // each connection starts from the defaults
+        // Each connection starts from the defaults: no profile list, no profile.
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove_all(entry.path());
         CTorvaneMouseDevice& page = Build();
         sim::VirtualDevice& mouse = Connect(connection);
         const uint8_t key = page.ButtonKeys()[4];
@@ -302,7 +303,7 @@ TEST_F(MousePageSkinTest, VolumeUpOnButton4ReachesTheMouseAndTheProfileFile) {
         std::vector<uint8_t> expected = before;
         std::copy_n(std::begin({0x30, 0xE9, 0x00}), 3, expected.begin() + 3 * key);
         EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::KeyBlock, 0, expected.size()), expected);
-        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"));
         EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x30E900);
         EXPECT_FALSE(Control<CControlUI>("key_butt_prosave")->IsEnabled());
         if (connection == Connection::Cable) {
@@ -423,7 +424,7 @@ TEST_F(MousePageSkinTest, ConnectToASlowMouseLeavesTheUiThreadFreeAndShowsTheMou
         EXPECT_TRUE(Control<COptionUI>("DPI_select_check_2")->IsSelected());
         EXPECT_TRUE(Control<COptionUI>("Ripple_option_1")->IsSelected());
         EXPECT_EQ(Control<CComboUI>("Anti_Shake_combo_timeSelect")->GetCurSel(), 2);
-        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page_->GetProfileName() + ".Json"));
         EXPECT_EQ(doc["Device"][0]["ReportStages"]["StageActive"].asInt(), 3) << "the profile file holds them too";
         EXPECT_EQ(doc["Device"][0]["DPIStages"]["StageActive"].asInt(), 2);
         EXPECT_TRUE(page.IsLightThreadRunning());
