@@ -11,6 +11,7 @@
 #include "panels/CHandImgButtonUI.h"
 #include "panels/CHandImgSelectButtonUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CMacroControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
 #include "panels/CRedioMacroButtonUI.h"
 #include "panels/CSelectPanelUI.h"
@@ -37,6 +38,7 @@ constexpr const ControlClass* kClasses[] = {
     &CHandImgSelectButtonUI::kControlClass,
     &CRedioMacroButtonUI::kControlClass,
     &CAudioRecordUI::kControlClass,
+    &CMacroControlUI::kControlClass,
     &CKeySetControlUI::kControlClass,
     &CDeviceProfileUI::kControlClass,
 };

@@ -136,13 +136,21 @@ void CKeySetControlUI::SetDeviceKind(int kind) {
 void CKeySetControlUI::SetMacroList(const std::vector<std::string>& names) {
     if (macroCombo_ == nullptr) return;
     macroCombo_->RemoveAll();
-    for (const std::string& name : names) {
-        auto* item = new CListLabelElementUI();
-        item->SetResourceText(false);  // a macro name is shown as written
-        item->SetFixedHeight(kMacroItemHeight);
-        Describe(item, name);
-        if (!macroCombo_->Add(item)) delete item;
-    }
+    for (const std::string& name : names) AddMacroChoice(name);
+    model_.SetMacroCount(macroCombo_->GetCount());
+}
+
+void CKeySetControlUI::AddMacroChoice(const std::string& name) {
+    auto* item = new CListLabelElementUI();
+    item->SetResourceText(false);  // a macro name is shown as written
+    item->SetFixedHeight(kMacroItemHeight);
+    Describe(item, name);
+    if (!macroCombo_->Add(item)) delete item;
+}
+
+void CKeySetControlUI::AppendMacroItem(const std::string& name) {
+    if (macroCombo_ == nullptr) return;
+    AddMacroChoice(name);
     model_.SetMacroCount(macroCombo_->GetCount());
 }
 

@@ -41,8 +41,9 @@ public:
     void BindControls() override;
     void SetDeviceKind(int kind) override;
     void SetMacroList(const std::vector<std::string>& names) override;
-    void RemoveMacroItem(int index);
-    void RenameMacroItem(int index, const std::string& name);
+    void AppendMacroItem(const std::string& name) override;
+    void RemoveMacroItem(int index) override;
+    void RenameMacroItem(int index, const std::string& name) override;
     void ShowKey(const KeyAssignmentRecord& record) override;
     KeyAssignmentRecord EditedKey() const override;
     void ShowDefault() { ShowAssignment(model_.Default()); }
@@ -73,6 +74,7 @@ public:
 
 private:
     void ShowAssignment(const KeySetRecord& record);
+    void AddMacroChoice(const std::string& name);
     // Copies the controls' values into the model's form, and back.
     void ReadForm();
     void ShowForm();

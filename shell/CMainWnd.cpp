@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/hid/SupportedDeviceTable.h"
+#include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CMpDevicePowerUI.h"
@@ -709,6 +710,10 @@ void CMainWnd::OnMenuCommand(WParam record) {
         Close(0);
     } else if (Text::EqualsIgnoreCase(name, "about_menu")) {
         OpenAboutWindow();
+    } else if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
+               mouse != nullptr && mouse->MacroPanel() != nullptr) {
+        // The action menu of the macro editor.
+        mouse->MacroPanel()->HandleMenuCommand(name);
     }
 }
 

@@ -182,6 +182,7 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         // the page works on the model's default profile.
         mouse->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMouseDevice::kModelFolder), "");
         mouse->InitPage();
+        if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
     }
     if (auto* pad = dynamic_cast<CTorvaneMousePadDevice*>(page); pad != nullptr) {
         pad->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMousePadDevice::kModelFolder), "");

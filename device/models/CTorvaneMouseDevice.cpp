@@ -144,6 +144,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindKeyButtons();
     BindControls();
     BindKeyPanel();
+    BindMacroPanel();
     BindApplyControls();
     BindLogo();
     // The selector names the profile the page shows from the start.
@@ -192,13 +193,14 @@ void CTorvaneMouseDevice::MapHandlers() {
     MapNotify(DUI_MSGTYPE_RETURN, indexed);
     MapNotify(DUI_MSGTYPE_KILLFOCUS, indexed);
     MapNotify(DUI_MSGTYPE_ITEMSELECT, [this](TNotifyUI& msg) {
-        if (!OfferToKeyPanel(msg)) OnCombo(msg.pSender);
+        if (!OfferToMacroPanel(msg) && !OfferToKeyPanel(msg)) OnCombo(msg.pSender);
     });
+    MapNotify(DUI_MSGTYPE_ITEMACTIVATE, [this](TNotifyUI& msg) { OfferToMacroPanel(msg); });
     MapNotify(DUI_MSGTYPE_CLICK, [this](TNotifyUI& msg) { OnClick(msg); });
 }
 
 void CTorvaneMouseDevice::OnIndexed(TNotifyUI& msg) {
-    if (refreshing_ || msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
+    if (refreshing_ || msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;
     const std::string& type = msg.sType;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());
     auto is = [&name](std::string_view prefix) { return Text::EqualsIgnoreCase(name.prefix, prefix); };

@@ -24,6 +24,7 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/DpiScale.h"
 #include "device/models/IBatteryDisplay.h"
+#include "device/models/IMacroPanel.h"
 #include "device/models/MouseSettingsBlock.h"
 #include "device/models/ProfileLocation.h"
 #include "device/models/SettingsWriter.h"
@@ -36,6 +37,7 @@ class CEditUI;
 class CProgressUI;
 class IDeviceLightSpot;
 class IKeyAssignmentPanel;
+class IMacroPanel;
 class COptionUI;
 class CSliderUI;
 
@@ -138,6 +140,7 @@ public:
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    IMacroPanel* MacroPanel() const { return macroPanel_; }
     void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
     // Where the profile lives: the device's user folder and the profile's
@@ -246,6 +249,12 @@ private:
     // Hands a notification to the key assignment panel; true when it was the panel's.
     bool OfferToKeyPanel(TNotifyUI& msg);
     void OnClick(TNotifyUI& msg);
+    // The macro editor (CTorvaneMouseDeviceMacros.cpp).
+    void BindMacroPanel();
+    // Hands a notification to the macro editor and follows what it changed;
+    // true when it was the editor's.
+    bool OfferToMacroPanel(TNotifyUI& msg);
+    void FollowMacroChange(const IMacroPanel::Outcome& outcome);
 
     CMouseProfiledata profile_;
     MouseSettings settings_;
@@ -284,6 +293,7 @@ private:
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    IMacroPanel* macroPanel_ = nullptr;
     IDeviceLightSpot* logoSpot_ = nullptr;
     CControlUI* applyLayout_ = nullptr;
     CControlUI* applyText_ = nullptr;

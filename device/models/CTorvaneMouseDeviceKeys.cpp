@@ -84,7 +84,7 @@ bool CTorvaneMouseDevice::OfferToKeyPanel(TNotifyUI& msg) {
 }
 
 void CTorvaneMouseDevice::OnClick(TNotifyUI& msg) {
-    if (msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
+    if (msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());
     if (name.number < 0 || !Text::EqualsIgnoreCase(name.prefix, "key_") || GetFunctionTab() != kKeyTab) return;
     SetSelectedKey(name.number);

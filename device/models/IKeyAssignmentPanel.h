@@ -35,6 +35,10 @@ public:
     virtual void SetDeviceKind(int kind) = 0;
     // The page's macros, in macro-index order.
     virtual void SetMacroList(const std::vector<std::string>& names) = 0;
+    // The macro editor's changes, one choice at a time, so the choice shown stays.
+    virtual void AppendMacroItem(const std::string& name) = 0;
+    virtual void RenameMacroItem(int index, const std::string& name) = 0;
+    virtual void RemoveMacroItem(int index) = 0;
     // Shows a key's current assignment (with its default beside it).
     virtual void ShowKey(const KeyAssignmentRecord& record) = 0;
     // The shown key's record with the assignment as the panel last built it.

@@ -161,6 +161,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CSkinFrame.cpp", "skin.xml"},
         {"CDeviceProfileUI.cpp", "XML\\CustomControlXML\\DeviceProfile.xml"},
         {"CKeySetControlUI.cpp", "XML\\CustomControlXML\\KeySetControl.xml"},
+        {"CMacroControlUI.cpp", "XML\\CustomControlXML\\MacroControl.xml"},
         {"CComboEditContainerElementUI.cpp", "XML\\CustomControlXML\\ComboEditElementItem.xml"},
         {"CDeviceOptionUI.cpp", "XML\\CustomControlXML\\DeviceOption.xml"},
         {"CMpDevicePowerUI.cpp", "XML\\CustomControlXML\\MpDevicePower.xml"},
@@ -168,6 +169,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CTorvaneUSBDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
+        {"CTorvaneMouseDeviceMacros.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
         {"CTorvaneMouseDeviceLighting.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };

@@ -94,6 +94,13 @@ public:
                 }
             }
         }
+        ParseSharedElements(root);
+    }
+
+    // Fonts, defaults and styles: an included file brings its own as well, so
+    // a panel's skin can name the styles its code gives the rows it makes.
+    void ParseSharedElements(const pugi::xml_node& root) {
+        if (m_manager == nullptr) return;
         for (pugi::xml_node node : root.children()) {
             if (node.type() != pugi::node_element) continue;
             std::string_view name = node.name();
@@ -171,6 +178,7 @@ private:
         if (!ReadSkin(node.attribute("source").value(), content)) return nullptr;
         pugi::xml_document doc;
         if (!doc.load_buffer(content.data(), content.size())) return nullptr;
+        ParseSharedElements(doc.document_element());
         int count = std::max(1, node.attribute("count").as_int(1));
         CControlUI* first = nullptr;
         for (int i = 0; i < count && i < 100; ++i) {

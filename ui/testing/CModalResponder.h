@@ -22,6 +22,9 @@ public:
     void Answer(std::string_view windowClass, std::string_view controlName);
     // Class names of the modal windows seen so far, answered or not.
     const std::vector<std::string>& Seen() const { return m_seen; }
+    // What the message boxes among them said: the text of "MessageText" as
+    // set (a language key), in order.
+    const std::vector<std::string>& Texts() const { return m_texts; }
     size_t Pending() const { return m_answers.size(); }
 
 private:
@@ -31,6 +34,7 @@ private:
     };
     std::deque<Answer_> m_answers;
     std::vector<std::string> m_seen;
+    std::vector<std::string> m_texts;
 };
 
 }  // namespace p905

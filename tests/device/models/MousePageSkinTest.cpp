@@ -23,6 +23,9 @@
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CMacroControlUI.h"
+#include "macros/MacroDocument.h"
+#include "macros/MacroStore.h"
 #include "ui/controls/CProgressUI.h"
 #include "panels/CSelectPanelUI.h"
 #include "platform/Clock.h"
@@ -44,7 +47,9 @@
 #include "ui/render/CWindowPainter.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
+#include "ui/testing/CModalResponder.h"
 #include "ui/testing/CUiTestDriver.h"
+#include "ui/window/CMsgWnd.h"
 
 namespace p905 {
 namespace {
@@ -56,7 +61,8 @@ constexpr uint32_t kBoundMs = 20000;
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 440;
 constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
-                                                   &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass};
+                                                   &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass,
+                                                   &CMacroControlUI::kControlClass};
 
 class PageCallback : public IDialogBuilderCallback {
 public:
@@ -585,6 +591,89 @@ TEST_F(MousePageSkinTest, RendersTheConnectedMouseWithItsValues) {
         system.Paint();
         EXPECT_TRUE(system.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-page-system-" + std::to_string(dpi) + ".png").ok());
     }
+}
+
+// The macro editor on the mouse page: a refused 51st macro is told, and a
+// deletion renumbers the page's keys, which reach the mouse's key block.
+TEST_F(MousePageSkinTest, MacroEditorChangesReachTheKeyPanelAndTheMouse) {
+    CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadResource("res.xml"));
+    MacroStore store;
+    store.SetFolder(folder_.Path());
+    store.Load();
+    for (int i = 0; i < CMacroControlUI::kMaxMacros; ++i) ASSERT_TRUE(store.CreateMacro().ok());
+    CTorvaneMouseDevice& page = Build();
+    Connect(Connection::Cable);
+    sim::VirtualDevice& mouse = *devices_.back();
+    // Button 4 runs macro 1.
+    std::vector<KeyAssignmentRecord> keys = page.Profile().GetKeyList();
+    ASSERT_GT(keys.size(), 4u);
+    keys[4].assignment[0] = 0x70;
+    keys[4].assignment[1] = 1;
+    keys[4].assignment[2] = 0;
+    page.Profile().SetKeyList(keys);
+    page.StoreProfile();
+    page.LoadProfile();
+    auto* macroChoices = Control<CComboUI>("keyset_macro_combo");
+    ASSERT_EQ(macroChoices->GetCount(), CMacroControlUI::kMaxMacros);
+
+    CModalResponder responder;
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.Click("macro_Op_tab"));
+    driver.Pump();
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    ASSERT_TRUE(driver.Click("macro_btn_name_add"));
+    EXPECT_EQ(responder.Texts(), (std::vector<std::string>{"message_text_29", "message_text_33"}));
+
+    // Macro 0 goes: button 4 follows macro 1 down to 0, in the profile and on the mouse.
+    ASSERT_TRUE(driver.SelectListItem("macro_name_list", 0));
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    ASSERT_TRUE(driver.Click("macro_btn_name_sub"));
+    EXPECT_EQ(responder.Texts().back(), "message_text_4");
+    EXPECT_EQ(macroChoices->GetCount(), CMacroControlUI::kMaxMacros - 1);
+    EXPECT_EQ(page.Keys()[4].assignment[1], 0);
+    const Json::Value doc = JsonDocument::LoadJsonDocument(folder_.File(page.GetProfileName() + ".Json"));
+    EXPECT_EQ(doc["Device"][0]["KeyList"][4]["Assignment"].asInt(), 0x700000);
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    const uint8_t key = page.ButtonKeys()[4];
+    ASSERT_NE(key, CTorvaneMouseDevice::kNoKey);
+    // Macro 0 is the first (and only) macro the keys use: slot 0.
+    EXPECT_EQ(mouse.Firmware().Read(MemoryRegion::KeyBlock, 3 * key, 3), (std::vector<uint8_t>{0x70, 0x00, 0x00}));
+    CResourceManager::GetInstance().Release();
+}
+
+// A macro as a recording leaves it (Ctrl+C, a click, a move) in the editor.
+TEST_F(MousePageSkinTest, RendersTheMacroEditorWithAMacro) {
+    CCairoRenderContext::SetTextLanguage({});
+    MacroStore store;
+    store.SetFolder(folder_.Path());
+    store.Load();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.CreateMacro().ok());
+    ASSERT_TRUE(store.RenameMacro(0, "Copy and aim").ok());
+    using T = MacroEventType;
+    std::vector<MacroEvent> events = {
+        MacroDocument::MakeEvent(T::Modifier, true, 0x01, 62),    MacroDocument::MakeEvent(T::Key, true, 0x06, 85),
+        MacroDocument::MakeEvent(T::Key, false, 0x06, 41),        MacroDocument::MakeEvent(T::Modifier, false, 0x01, 230),
+        MacroDocument::MakeEvent(T::MouseButton, true, 0x01, 50), MacroDocument::MakeEvent(T::MouseButton, false, 0x01, 50),
+        MacroDocument::MakeEvent(T::MoveY, false, 12, 16),        MacroDocument::MakeEvent(T::MoveY, false, 12, 0),
+    };
+    ASSERT_TRUE(store.StoreEvents(0, events).ok());
+    Build();
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.Click("macro_Op_tab"));
+    ASSERT_TRUE(driver.SelectListItem("macro_name_list", 0));
+    ASSERT_TRUE(driver.SelectListItem("macro_action_list", 1));
+    auto* panel = Control<CMacroControlUI>("MacroControlItem");
+    ASSERT_EQ(panel->RowCount(), 8);
+    CWindowPainter painter(window_->Manager());
+    painter.Paint();
+    EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+    EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/mouse-macro-editor-96.png").ok());
+    // Every row lies inside the page: the editor fits the page area.
+    const CDuiRect list = Control<CControlUI>("macro_action_list")->GetPos();
+    EXPECT_LE(list.right, kPageWidth);
+    EXPECT_LE(Control<CControlUI>("macro_btn_save")->GetPos().bottom, kPageHeight);
 }
 
 }  // namespace
