@@ -28,6 +28,7 @@
 #include "ui/testing/CModalResponder.h"
 #include "ui/testing/CScriptedFileChooser.h"
 #include "ui/testing/CUiTestDriver.h"
+#include "ui/window/CMenuWnd.h"
 #include "ui/window/CMsgWnd.h"
 #include "../macros/MacroTestSupport.h"
 
@@ -556,6 +557,20 @@ TEST_F(MacroControlUITest, AnInsertNearTheEndOfSixtyRowsScrollsItIntoView) {
     const CDuiRect& row = list->GetItemAt(59)->GetPos();
     EXPECT_LE(row.bottom, list->GetPos().bottom);
     EXPECT_GE(row.top, list->GetPos().top);
+}
+
+TEST_F(MacroControlUITest, ADoubleClickOnARowOpensTheActionMenu) {
+    MakeMacros(1, {Key(true, 4, 10), Key(false, 4, 0)});
+    SelectMacro(0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(driver_.DoubleClick(MacroActionRow::kRowName));
+        driver_.Pump();
+        const std::vector<CMenuWnd*> open = CMenuWnd::OpenMenus();
+        ASSERT_EQ(open.size(), 1u) << "double click " << i;
+        EXPECT_NE(open.front()->GetPaintManager().FindControl("left_click"), nullptr);
+    }
+    CMenuWnd::CloseAll();
+    driver_.Pump();
 }
 
 }  // namespace
