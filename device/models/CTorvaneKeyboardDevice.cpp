@@ -175,6 +175,7 @@ void CTorvaneKeyboardDevice::InitPage(IDialogBuilderCallback* callback) {
     PlaceKeySpots(callback);
     BindKeyButtons();
     BindControls();
+    BindKeyPanel();
     SetFunctionTab(2);
     RefreshPanels();
 }
@@ -229,11 +230,15 @@ void CTorvaneKeyboardDevice::MapHandlers() {
     MapNotify(DUI_MSGTYPE_VALUECHANGED, indexed);
     MapNotify(DUI_MSGTYPE_SELECTCHANGED, indexed);
     MapNotify(DUI_MSGTYPE_CLICK, [this](TNotifyUI& msg) { OnClick(msg); });
+    auto panelOnly = [this](TNotifyUI& msg) { OfferToKeyPanel(msg); };
+    MapNotify(DUI_MSGTYPE_ITEMSELECT, panelOnly);
+    MapNotify(DUI_MSGTYPE_RETURN, panelOnly);
+    MapNotify(DUI_MSGTYPE_KILLFOCUS, panelOnly);
     MapNotify(kSelectEnd, [this](TNotifyUI&) { PaintSelectedKeys(); });
 }
 
 void CTorvaneKeyboardDevice::OnIndexed(TNotifyUI& msg) {
-    if (refreshing_ || msg.pSender == nullptr) return;
+    if (refreshing_ || msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
     CControlUI* sender = msg.pSender;
     auto* option = dynamic_cast<COptionUI*>(sender);
     const bool selected = option != nullptr && option->IsSelected();
@@ -280,7 +285,7 @@ void CTorvaneKeyboardDevice::OnOptionTab(CControlUI* sender) {
 }
 
 void CTorvaneKeyboardDevice::OnClick(TNotifyUI& msg) {
-    if (msg.pSender == nullptr) return;
+    if (msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());
     if (Text::EqualsIgnoreCase(name.prefix, "key_") && name.number >= 0 && GetFunctionTab() == 2) {
         SetSelectedKey(name.number);
@@ -346,6 +351,7 @@ void CTorvaneKeyboardDevice::LoadDefaultProfile() {
 
 void CTorvaneKeyboardDevice::TakeProfileIntoPage() {
     keys_ = profile_.GetKeyList();
+    HideKeyPanel();  // the key it shows belongs to the profile before
     settings_.system = profile_.GetKeyboardSystem();
     for (int page = 0; page < kCustomPages; ++page) {
         const std::vector<CustomColour> colours = profile_.GetCustomColours(page, kLedCount);
@@ -692,6 +698,43 @@ void CTorvaneKeyboardDevice::PaintKeys(std::span<const uint8_t> positions) {
 bool CTorvaneKeyboardDevice::CheckLink() {
     CDeviceChannel& channel = Channel();
     return channel.IsConnected() && channel.IsDongleMode() && channel.QueryLink();
+}
+
+// ---- Keys and macros ----
+
+void CTorvaneKeyboardDevice::SetSelectedKey(int key) {
+    if (key < 0 || static_cast<size_t>(key) >= keys_.size() || KeyPanel() == nullptr) return;
+    CTorvaneUSBDevice::SetSelectedKey(key);
+    ShowKeyInPanel(key);
+}
+
+void CTorvaneKeyboardDevice::ReloadMacrosInKeys() {
+    CTorvaneUSBDevice::ReloadMacrosInKeys();
+    ShowMacroNames();
+}
+
+std::vector<uint8_t> CTorvaneKeyboardDevice::PageKeyPositions() const {
+    return {keyMap_.begin(), keyMap_.begin() + kKeyPositions};
+}
+
+DeviceDownload::Rules CTorvaneKeyboardDevice::DownloadRules() const {
+    DeviceDownload::Rules rules;
+    rules.receiverLinkTest = false;
+    rules.keysNeedDeviceInfo = false;
+    rules.macroEventLimit = 0;
+    return rules;
+}
+
+void CTorvaneKeyboardDevice::SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    keys_ = keys;
+    profile_.SetKeyList(keys_);
+}
+
+void CTorvaneKeyboardDevice::TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    SetPageKeyList(keys);
+    StoreProfile();
+    RefreshPanels();
+    ShowKeyInPanel(SelectedKey());
 }
 
 // ---- Sync notifications ----

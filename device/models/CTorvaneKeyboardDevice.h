@@ -80,6 +80,11 @@ public:
     void SetAudioLightRecord(const AudioLightRecord& record) override;
     void SetAudioSpectrum(std::span<const int32_t> levels) override;
     void SetAudioValues(std::span<const int32_t> values) override;
+    // Shows key `key`'s record in the key assignment panel.
+    void SetSelectedKey(int key) override;
+    void ReloadMacrosInKeys() override;
+    // A new key list into the page and the profile (saved), panels refreshed.
+    void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
     // Shows the panel of a tab and marks its option tab. The system tab (4)
     // shows the system page through the receiver as well as by cable.
     void SetFunctionTab(int tab) override;
@@ -127,6 +132,7 @@ public:
     const std::vector<uint8_t>& KeyCodes() const { return keyCodes_; }
     const std::vector<light::Rgb>& CustomPageColours(int page) const;
     const std::vector<uint8_t>& ModeCodes() const { return modeCodes_; }
+    const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
     CKeyboardProfiledata& Profile() { return profile_; }
     SettingsWriter& Writer() { return writer_; }
     SettingsWriter& PageWriter() { return pageWriter_; }
@@ -140,6 +146,16 @@ public:
     bool IsProfileChangedMarked() const { return profileChanged_; }
 
 protected:
+    // The keys and macros go through the shared downloads: the key list's
+    // 126 positions at their device keys, no receiver link test, the device
+    // information read but not needed, no event limit per macro.
+    std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
+    std::vector<uint8_t> PageKeyPositions() const override;
+    void SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
+    std::string DataFolder() const override { return userFolder_; }
+    SettingsWriter* DownloadWorker() override { return &writer_; }
+    DeviceDownload::Rules DownloadRules() const override;
+
     uint32_t LightStepPeriodMs(const LightSettings& settings) const override;
     void RunLightStep(const LightSettings& settings) override;
     bool NeedsLightSteps() const override;

@@ -134,12 +134,8 @@ public:
     // ---- Buttons (CTorvaneMouseDeviceKeys.cpp). ----
     // Shows button `key`'s record in the key assignment panel.
     void SetSelectedKey(int key) override;
-    // "Save keys and macros": the macros, then (unless a macro limit is passed)
-    // the key list into the profile file and the keys to the device.
-    void SaveKeysAndMacros();
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
-    IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
     IMacroPanel* MacroPanel() const { return macroPanel_; }
     void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
@@ -174,6 +170,7 @@ protected:
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
     void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
+    void SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
     std::string DataFolder() const override { return location_.UserFolder(); }
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
@@ -240,14 +237,8 @@ private:
     void OnOptionTab(CControlUI* sender);
     void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
-    void BindKeyPanel();
     void BindApplyControls();
     void BindLogo();
-    // The names of "macro.config" into the key assignment panel's macro list.
-    void ShowMacroNames();
-    void HideKeyPanel();
-    // Hands a notification to the key assignment panel; true when it was the panel's.
-    bool OfferToKeyPanel(TNotifyUI& msg);
     void OnClick(TNotifyUI& msg);
     // The macro editor (CTorvaneMouseDeviceMacros.cpp).
     void BindMacroPanel();
@@ -292,7 +283,6 @@ private:
 
     std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
-    IKeyAssignmentPanel* keyPanel_ = nullptr;
     IMacroPanel* macroPanel_ = nullptr;
     IDeviceLightSpot* logoSpot_ = nullptr;
     CControlUI* applyLayout_ = nullptr;

@@ -7,7 +7,6 @@
 #include "device/models/IKeyAssignmentPanel.h"
 #include "macros/CDeviceHook.h"
 #include "macros/HookRecords.h"
-#include "macros/MacroIndex.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "ui/controls/CProgressUI.h"
@@ -29,58 +28,14 @@ bool IsLeftButton(const KeyAssignmentRecord& key) {
 
 }  // namespace
 
-void CTorvaneMouseDevice::BindKeyPanel() {
-    CControlUI* item = FindPageControl("KeySetControlItem");
-    keyPanel_ = item != nullptr ? static_cast<IKeyAssignmentPanel*>(item->GetInterface(IKeyAssignmentPanel::kInterfaceName))
-                                : nullptr;
-    if (keyPanel_ == nullptr) return;
-    keyPanel_->BindControls();
-    keyPanel_->SetDeviceKind(DeviceKind());
-    ShowMacroNames();
-    HideKeyPanel();
-}
-
-void CTorvaneMouseDevice::ShowMacroNames() {
-    if (keyPanel_ == nullptr) return;
-    std::vector<std::string> names;
-    for (const MacroIndexEntry& entry : MacroIndex::LoadMacroIndex(location_.UserFolder())) names.push_back(entry.name);
-    keyPanel_->SetMacroList(names);
-}
-
 void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
     if (msg != CDeviceHook::KeyboardMessage(CDeviceHook::kModeSingleKey)) return;
     // The key field takes a key when it is pressed.
-    if (keyPanel_ == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
+    if (KeyPanel() == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
     const auto& record = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
-    if (keyPanel_->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
-        keyPanel_->EnableEditButtons(true);  // the captured key waits for Apply
+    if (KeyPanel()->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
+        KeyPanel()->EnableEditButtons(true);  // the captured key waits for Apply
     }
-}
-
-void CTorvaneMouseDevice::HideKeyPanel() {
-    if (keyPanel_ != nullptr) keyPanel_->ShowPanel(false);
-}
-
-bool CTorvaneMouseDevice::OfferToKeyPanel(TNotifyUI& msg) {
-    if (keyPanel_ == nullptr) return false;
-    switch (keyPanel_->HandleNotify(msg)) {
-        case IKeyAssignmentPanel::Request::kNotMine:
-            return false;
-        case IKeyAssignmentPanel::Request::kStoreKey: {
-            const KeyAssignmentRecord key = keyPanel_->EditedKey();
-            if (key.keyIndex < keys_.size()) {
-                keys_[key.keyIndex] = key;
-                profile_.SetKeyList(keys_);
-            }
-            return true;
-        }
-        case IKeyAssignmentPanel::Request::kSaveKeysAndMacros:
-            SaveKeysAndMacros();
-            return true;
-        case IKeyAssignmentPanel::Request::kHandled:
-            return true;
-    }
-    return true;
 }
 
 void CTorvaneMouseDevice::OnClick(TNotifyUI& msg) {
@@ -91,7 +46,7 @@ void CTorvaneMouseDevice::OnClick(TNotifyUI& msg) {
 }
 
 void CTorvaneMouseDevice::SetSelectedKey(int key) {
-    if (key < 0 || static_cast<size_t>(key) >= keys_.size() || keyPanel_ == nullptr) return;
+    if (key < 0 || static_cast<size_t>(key) >= keys_.size() || KeyPanel() == nullptr) return;
     // One button must stay the left button: its only holder is not opened.
     const auto leftButtons = std::count_if(keys_.begin(), keys_.end(), IsLeftButton);
     if (IsLeftButton(keys_[static_cast<size_t>(key)]) && leftButtons == 1) {
@@ -99,20 +54,12 @@ void CTorvaneMouseDevice::SetSelectedKey(int key) {
         return;
     }
     CTorvaneUSBDevice::SetSelectedKey(key);
-    keyPanel_->ShowKey(keys_[static_cast<size_t>(key)]);
+    ShowKeyInPanel(key);
 }
 
-void CTorvaneMouseDevice::SaveKeysAndMacros() {
-    const int32_t macros = WriteMacros(GetUsedMacros());
-    if (macros > 0) {
-        // A macro limit is passed: the keys that would run it are not written.
-        TakeDownloadResult(Download::kMacros, macros);
-        return;
-    }
+void CTorvaneMouseDevice::SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) {
+    keys_ = keys;
     profile_.SetKeyList(keys_);
-    StoreProfile();
-    WriteCurrentKeys(0);
-    if (keyPanel_ != nullptr) keyPanel_->EnableEditButtons(false);
 }
 
 void CTorvaneMouseDevice::ReloadMacrosInKeys() {
@@ -125,10 +72,7 @@ void CTorvaneMouseDevice::TakeKeyList(const std::vector<KeyAssignmentRecord>& ke
     profile_.SetKeyList(keys_);
     StoreProfile();
     RefreshPanels();
-    const int key = SelectedKey();
-    if (keyPanel_ != nullptr && key >= 0 && static_cast<size_t>(key) < keys_.size()) {
-        keyPanel_->ShowKey(keys_[static_cast<size_t>(key)]);
-    }
+    ShowKeyInPanel(SelectedKey());
 }
 
 void CTorvaneMouseDevice::BindApplyControls() {

@@ -34,10 +34,10 @@ void CTorvaneMouseDevice::FollowMacroChange(const IMacroPanel::Outcome& outcome)
         HideKeyPanel();  // the key it showed may have been renumbered
     }
     if (outcome.names != Names::kSame) {
-        if (keyPanel_ != nullptr) {
-            if (outcome.names == Names::kAdded) keyPanel_->AppendMacroItem(outcome.name);
-            if (outcome.names == Names::kRenamed) keyPanel_->RenameMacroItem(outcome.index, outcome.name);
-            if (outcome.names == Names::kRemoved) keyPanel_->RemoveMacroItem(outcome.index);
+        if (IKeyAssignmentPanel* keyPanel = KeyPanel(); keyPanel != nullptr) {
+            if (outcome.names == Names::kAdded) keyPanel->AppendMacroItem(outcome.name);
+            if (outcome.names == Names::kRenamed) keyPanel->RenameMacroItem(outcome.index, outcome.name);
+            if (outcome.names == Names::kRemoved) keyPanel->RemoveMacroItem(outcome.index);
         }
         LoadConfigFiles();
         // Keys whose macro is gone fall back to their default.

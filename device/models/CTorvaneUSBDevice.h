@@ -34,6 +34,7 @@
 namespace p905 {
 
 class IDeviceLightSpot;
+class IKeyAssignmentPanel;
 class IProfileSelectorPanel;
 class CTabLayoutUI;
 class SettingsWriter;
@@ -145,6 +146,14 @@ public:
     virtual void SetSelectedKey(int key) { selectedKey_ = key; }
     virtual void SetAudioSpectrum(std::span<const int32_t> /*levels*/) {}
     virtual void SetAudioValues(std::span<const int32_t> /*values*/) {}
+
+    // ---- The key assignment panel (CTorvaneUSBDeviceKeyPanel.cpp). ----
+    // "KeySetControlItem" of the page's skin, or null.
+    IKeyAssignmentPanel* KeyPanel() const { return keyPanel_; }
+    // "Save keys and macros": the macros first; when one passes a limit the
+    // keys that would run it are not written. Else the key list into the
+    // profile (saved) and the key block to the device; edit buttons off.
+    void SaveKeysAndMacros();
 
     // ---- Keys, macros, recoil patterns, whole profile (CTorvaneUSBDeviceDownloads.cpp). ----
     enum class Download : uint8_t { kKeys, kMacros, kRecoil };
@@ -275,6 +284,18 @@ protected:
     virtual std::vector<uint8_t> PageKeyPositions() const { return {}; }
     // A changed key list into the page and the profile (stored), panels refreshed.
     virtual void TakeKeyList(const std::vector<KeyAssignmentRecord>& /*keys*/) {}
+    // The key list into the page and the profile document, not saved.
+    virtual void SetPageKeyList(const std::vector<KeyAssignmentRecord>& /*keys*/) {}
+
+    // The key assignment panel's glue: binding (with the device kind and the
+    // macro names of "macro.config"; hidden until a key is chosen), the macro
+    // names again, hiding, a key shown, and the panel's notifications (true
+    // when they were the panel's; a stored key replaces its record).
+    void BindKeyPanel();
+    void ShowMacroNames();
+    void HideKeyPanel();
+    void ShowKeyInPanel(int key);
+    bool OfferToKeyPanel(TNotifyUI& msg);
     // The user folder of the macros and patterns ('/' at the end); empty: none.
     virtual std::string DataFolder() const { return {}; }
     // The worker the page talks to its device on; null: no downloads.
@@ -399,6 +420,7 @@ private:
     std::atomic<int> activeDpiStage_{0};
 
     std::array<int32_t, 3> lastDownloads_{};
+    IKeyAssignmentPanel* keyPanel_ = nullptr;
     std::function<void(Download, int32_t)> downloadListener_;
     std::function<void(const ProfileApplyReport&)> applyListener_;
     std::mutex applyMutex_;

@@ -171,6 +171,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceMacros.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
+        {"CTorvaneUSBDeviceKeyPanel.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},  // the mouse's skin holds it too
         {"CTorvaneMouseDeviceLighting.cpp", "XML\\DeviceXml\\mousedevice.xml"},
     };
     std::vector<Lookup> lookups = ScanLookups();

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "DownloadTestFiles.h"
 #include "OpenCommandInterface.h"
 #include "device/hid/VirtualHidBus.h"
 #include "sim/DevicePresets.h"
@@ -255,6 +256,48 @@ TEST_P(KeyboardPageTest, ProfileChangeNotificationMarksThePageForAReload) {
     EXPECT_FALSE(page_->IsProfileChangedMarked());
     ASSERT_TRUE(test::RunUntil([&] { return !page_->IsConnecting(); }, kBoundMs));
     EXPECT_EQ(Only(Firmware().Requests(), 5).front(), (Packet{5, 1, 0}));
+}
+
+TEST_P(KeyboardPageTest, KeysAndMacrosGoThroughTheSharedDownloads) {
+    ASSERT_TRUE(page_->ReadConfiguration());
+    // A macro of 70 events: the keyboard sets no limit per macro.
+    test::AddMacro(folder_.Path() + "/", "2024_01_01_00_00_00_000", test::EventList(70));
+    std::vector<KeyAssignmentRecord> keys = page_->Keys();
+    ASSERT_EQ(keys.size(), 126u);
+    const uint8_t macro[] = {0x70, 0, 0}, media[] = {0x30, 0xE9, 0};
+    std::copy_n(macro, 3, keys[64].assignment);  // A runs macro 0
+    std::copy_n(media, 3, keys[0].assignment);   // Esc: volume up
+    std::copy_n(media, 3, keys[110].assignment); // Fn: not on the 104-key board
+    page_->TakeKeyList(keys);
+    Firmware().ClearTraffic();
+    EXPECT_EQ(page_->WriteMacros(page_->GetUsedMacros()), 0);
+    EXPECT_EQ(page_->WriteCurrentKeys(0), 1);
+    WaitWrites();
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kMacros), 0);
+    EXPECT_EQ(page_->LastDownloadResult(CTorvaneUSBDevice::Download::kKeys), 1);
+    EXPECT_TRUE(Only(Firmware().Requests(), 0xAA).empty()) << "no receiver link test";
+    EXPECT_THAT(Only(Firmware().Requests(), 9), ElementsAreArray(Pieces(9, 3 * Keys(), Chunk(), 0)));
+    const std::vector<uint8_t> block = Firmware().Read(MemoryRegion::KeyBlock, 0, 3 * Keys());
+    auto bytesOf = [&](int position) {
+        const size_t k = page_->KeyMap()[static_cast<size_t>(position)];
+        return std::vector<uint8_t>(block.begin() + 3 * k, block.begin() + 3 * k + 3);
+    };
+    EXPECT_THAT(bytesOf(64), ElementsAre(0x70, 0, 0));  // slot 0
+    EXPECT_THAT(bytesOf(0), ElementsAre(0x30, 0xE9, 0));
+    if (Keys() == 104) {
+        // The Fn key's code reaches no key: the factory code of every other key stays.
+        for (int p : sim::DevicePresets::KeyboardPositions(104)) {
+            if (p == 0 || p == 64) continue;
+            const auto code = sim::DevicePresets::KeyboardKeyCode(p);
+            EXPECT_THAT(bytesOf(p), ElementsAre(code[0], code[1], code[2])) << p;
+        }
+    } else {
+        EXPECT_THAT(bytesOf(110), ElementsAre(0x30, 0xE9, 0));
+    }
+    // The whole 70-event macro went (the mouse would refuse it at 60).
+    uint32_t macroBytes = 0;
+    for (const Packet& p : Only(Firmware().Requests(), 21)) macroBytes += p.length;
+    EXPECT_GE(macroBytes, 70u * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, KeyboardPageTest,

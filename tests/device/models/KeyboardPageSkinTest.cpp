@@ -246,6 +246,7 @@ TEST_F(KeyboardPageSkinTest, RendersTheConnectedKeyboard) {
         EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/keyboard-page-" + suffix).ok());
 
         page.SetFunctionTab(2);
+        page.SetSelectedKey(64);  // A, shown in the key panel
         CWindowPainter keys(window_->Manager());
         keys.Paint();
         EXPECT_TRUE(keys.SavePng(std::string(P905_BUILD_ROOT) + "/keyboard-page-keys-" + suffix).ok());
