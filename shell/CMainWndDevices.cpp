@@ -8,6 +8,7 @@
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/ILightPanel.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "profiles/ProfileFolders.h"
@@ -187,6 +188,10 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
                                               CTorvaneMouseDevice::kLightListFile));
         mouse->InitPage();
         if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
+    }
+    if (auto* pad = dynamic_cast<CTorvaneMousePadDevice*>(page); pad != nullptr) {
+        pad->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMousePadDevice::kModelFolder), "");
+        pad->InitPage();
     }
     if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
         keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");

@@ -2,6 +2,7 @@
 
 #include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/CTorvaneMousePadDevice.h"
 #include "shell/CGenericDevicePage.h"
 #include "shell/DeviceTemplates.h"
 #include "ui/core/CDialogBuilder.h"
@@ -18,6 +19,7 @@ struct PageClass {
 };
 constexpr PageClass kPageClasses[] = {
     {CTorvaneMouseDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMouseDevice(); }},
+    {CTorvaneMousePadDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneMousePadDevice(); }},
     {CTorvaneKeyboardDevice::kSkinFile, [] () -> CTorvaneUSBDevice* { return new CTorvaneKeyboardDevice(); }},
 };
 

@@ -39,7 +39,6 @@ constexpr std::string_view kPointerPrecision = "pointer_precision_check";
 constexpr std::string_view kScrollPage = "scrolls_page_check";
 constexpr std::string_view kScrollSpeed = "scroll_speed_slider";
 constexpr std::string_view kDoubleClick = "double_click_slider";
-constexpr const char* kLightCatalogue = "zelta_light.config";
 
 // The light modes of the mouse's settings block.
 std::vector<uint8_t> MouseLightModes() {
@@ -155,7 +154,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindApplyControls();
     BindLogo();
     // The selector names the profile the page shows from the start.
-    BindProfileSelector(userFolder_, profile_.GetDefaultProfilePath());
+    BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
     ReloadProfileSelector();
     if (ProfileSelector() != nullptr) LoadProfile();
     ApplyDpiRanges();
@@ -242,25 +241,19 @@ void CTorvaneMouseDevice::OnOptionTab(CControlUI* sender) {
 // ---- Profile ----
 
 void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
-    userFolder_ = userFolder;
-    if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
-    profileName_ = profileName;
+    location_.Set(userFolder, profileName);
 }
 
 void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
-    profileName_ = name;
+    location_.SetProfileName(name);
 }
 
 void CTorvaneMouseDevice::SetProfilePaths() {
-    if (userFolder_.empty() || profileName_.empty()) return;
-    profile_.SetProfilePath(userFolder_ + profileName_ + ".Json");
-    profile_.SetLightCataloguePath(userFolder_ + kLightCatalogue);
+    location_.ApplyTo(profile_);
 }
 
 void CTorvaneMouseDevice::LoadProfile() {
-    SetProfilePaths();
-    const std::string& path = profile_.GetProfilePath();
-    profile_.LoadProfile(path.empty() ? profile_.GetDefaultProfilePath() : path);
+    location_.Load(profile_);
     TakeProfileIntoPage();
 }
 
@@ -318,9 +311,7 @@ void CTorvaneMouseDevice::StoreSettingsInProfile() {
 }
 
 void CTorvaneMouseDevice::StoreProfile() {
-    if (profile_.GetProfilePath().empty()) return;
-    const Result saved = profile_.Save();
-    if (!saved.ok()) DebugOutput::Write("mouse profile not saved: " + saved.message + "\n");
+    ProfileLocation::Store(profile_, "mouse");
 }
 
 void CTorvaneMouseDevice::Commit() {

@@ -26,6 +26,7 @@
 #include "device/models/IBatteryDisplay.h"
 #include "device/models/IMacroPanel.h"
 #include "device/models/MouseSettingsBlock.h"
+#include "device/models/ProfileLocation.h"
 #include "device/models/SettingsWriter.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -107,7 +108,7 @@ public:
     int32_t ApplySettings(int slot, int activeProfile) override;
     void SetProfilePaths() override;
     void SetCurrentProfile(const std::string& name) override;
-    std::string GetProfileName() override { return profileName_; }
+    std::string GetProfileName() override { return location_.ProfileName(); }
     void StoreProfile() override;
 
     // Shows the panel of a tab and marks its option tab. The system tab (4)
@@ -189,7 +190,7 @@ protected:
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
     void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
     void SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
-    std::string DataFolder() const override { return userFolder_; }
+    std::string DataFolder() const override { return location_.UserFolder(); }
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
     // The whole-profile apply under the picture: its steps, then its result.
@@ -276,8 +277,7 @@ private:
     std::vector<std::string> lightModeNames_;
     std::vector<KeyAssignmentRecord> keys_;
     int dpiIndexMax_ = -1;
-    std::string userFolder_;
-    std::string profileName_;
+    ProfileLocation location_;
     std::atomic<bool> statusPollPaused_{false};
     std::atomic<bool> syncProfilePending_{false};  // a notification told the device's profile
     std::atomic<bool> syncStagePending_{false};    // ... and its DPI stage

@@ -384,8 +384,8 @@ void CTorvaneUSBDevice::PostToMainWindow(uint32_t msg, WParam wParam, LParam lPa
     if (mainWindow_ != 0) PostMessage(mainWindow_, msg, wParam, lParam);
 }
 
-void CTorvaneUSBDevice::NotifySettingsReread() {
-    PostToMainWindow(UWM_SETTINGS_REREAD, 0, 0);
+void CTorvaneUSBDevice::NotifySettingsReread(WParam activeProfile) {
+    PostToMainWindow(UWM_SETTINGS_REREAD, activeProfile, 0);
 }
 
 void CTorvaneUSBDevice::NotifyStatusPolled(WParam firstParameter) {

@@ -319,13 +319,18 @@ protected:
     std::vector<uint8_t> PlanKeyBlock(std::span<const KeyAssignmentRecord> keys);
 
     // The main-window messages.
-    void NotifySettingsReread();
+    void NotifySettingsReread(WParam activeProfile = 0);
     void NotifyStatusPolled(WParam firstParameter = 0);
     void NotifyStartUpdate(uint16_t productId, uint16_t firmwareVersion);
     void NotifyLinkState(bool configurationRead);
 
     // One notification from an event interface (a device-sync thread).
     virtual void HandleSyncNotification(uint16_t code, bool fromCable);
+    // The notification code of a parsed input report: bytes 1-2, little-endian.
+    virtual uint16_t SyncCode(const CHidDevice& device, std::span<const uint8_t> report) const;
+    // The first usage that is on among the button usages the last parse of a
+    // report with this ID found; 0 when none is.
+    static uint16_t FirstButtonUsage(const CHidDevice& device, uint8_t reportId);
 
     // The two light-data locks: the area list and the LED list (with the
     // effect engine and the light info).

@@ -161,9 +161,23 @@ void CTorvaneUSBDevice::SyncThreadBody(EventInterface& events, p905::Event& exit
         if (!read || exitEvent.IsSet()) break;
         events.device.ParseInput(report.data(), transferred);
         DebugOutput::Write("接收到自动添加设备的同步信息要求  TEST");
-        HandleSyncNotification(static_cast<uint16_t>(report[1] | report[2] << 8), events.cable);
+        HandleSyncNotification(SyncCode(events.device, report), events.cable);
     }
     DebugOutput::Write("MS 设备同步线程设定退出");
+}
+
+uint16_t CTorvaneUSBDevice::SyncCode(const CHidDevice&, std::span<const uint8_t> report) const {
+    return report.size() < 3 ? 0 : static_cast<uint16_t>(report[1] | report[2] << 8);
+}
+
+uint16_t CTorvaneUSBDevice::FirstButtonUsage(const CHidDevice& device, uint8_t reportId) {
+    for (const HidUsageEntry& entry : device.InputUsages()) {
+        if (!entry.isButton || entry.reportId != reportId) continue;
+        for (const uint16_t usage : entry.usageList) {
+            if (usage != 0) return usage;
+        }
+    }
+    return 0;
 }
 
 void CTorvaneUSBDevice::HandleSyncNotification(uint16_t code, bool fromCable) {

@@ -176,12 +176,14 @@ void LightEffectEngine::StepWave(const LightSettings& settings, std::span<const 
     }
 }
 
-void LightEffectEngine::StepRipple(const LightSettings& settings, std::span<const LedColumn> columns) {
-    phase_ = CounterStep(settings.Forward(), light::kWheelSize, phase_);
-    if (std::all_of(ring_.begin(), ring_.end(), [](uint8_t v) { return v == 0; })) ring_[0] = 1;
-    MarkPressedKeys();
-    // Forward, the ripple runs from column 0 towards the last one.
-    RotateMarks(!settings.Forward());
+void LightEffectEngine::StepRipple(const LightSettings& settings, std::span<const LedColumn> columns, bool moveMarks) {
+    if (moveMarks) {
+        phase_ = CounterStep(settings.Forward(), light::kWheelSize, phase_);
+        if (std::all_of(ring_.begin(), ring_.end(), [](uint8_t v) { return v == 0; })) ring_[0] = 1;
+        MarkPressedKeys();
+        // Forward, the ripple runs from column 0 towards the last one.
+        RotateMarks(!settings.Forward());
+    }
     const uint8_t level = Level(settings.brightness);
     const size_t count = std::min(columns.size(), kKeyCount);
     for (size_t c = 0; c < count; ++c) {

@@ -103,7 +103,9 @@ public:
     // faded (mode 4's row); a column shines level x mark / 256. A column that
     // is marked afresh takes the next wheel colour (12 on from the last one
     // taken) and keeps it while it fades; single colour: the user colour.
-    void StepRipple(const LightSettings& settings, std::span<const LedColumn> columns);
+    // Without moveMarks the marks only fade: a picture whose ripple travels
+    // every second step (the mouse pad's) passes false on the steps between.
+    void StepRipple(const LightSettings& settings, std::span<const LedColumn> columns, bool moveMarks = true);
     // Reactive: each LED's press effect rises by 15 up to 255, then falls by
     // 15 to 0; its wheel colour (multicolour) or the user colour at
     // level x value / 256.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "device/models/CTorvaneMouseDevice.h"
+#include "device/models/CTorvaneMousePadDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/MouseSettingsBlock.h"
 #include "panels/CDeviceOptionUI.h"
@@ -347,6 +348,27 @@ TEST_F(DeviceListTest, TheBatteryShowsTheDevicesStatusReadThroughItsEventInterfa
     EXPECT_EQ(pm.FindSubControlByName(battery, "device_power_status")->GetBkImage(), "file='power/powering.png'");
     EXPECT_TRUE(Visible("device_power_switch"));
     EXPECT_TRUE(mouse.Firmware().CommandCount(26) >= 1);  // the status read reached the device
+}
+
+TEST_F(DeviceListTest, ThePadGetsItsOwnPageAndItsEntryShowsThePhoneOnIt) {
+    Open();
+    VirtualDevice& pad = Add(DevicePresets::MousePad());
+    pad.Firmware().SetPhoneType(2);
+    ASSERT_TRUE(pad.Plug(Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindMousePad, true));
+    auto* page = dynamic_cast<CTorvaneMousePadDevice*>(Entry(kKindMousePad)->Page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::RunUntil([&] { return !page->IsConnecting() && page->HasReadSettings(); }));
+
+    CMpDevicePowerUI* battery = Entry(kKindMousePad)->BatteryControl();
+    ASSERT_NE(battery, nullptr);
+    CControlUI* phone = window->GetPaintManager().FindSubControlByName(battery, "device_phone_type");
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(test::RunUntil([&] { return phone->GetBkImage() == "file='power/Phone_type_samsung.png'"; }));
+
+    pad.Firmware().SetPhoneType(9);
+    page->PollStatus();
+    ASSERT_TRUE(test::RunUntil([&] { return phone->GetBkImage() == "file='power/Phone_type_no_device.png'"; }));
 }
 
 TEST_F(DeviceListTest, WithEveryRowBoundTheDetectionNoLongerEnumeratesButStillSeesARemoval) {

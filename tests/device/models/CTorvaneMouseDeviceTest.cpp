@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DownloadTestFiles.h"
+#include "MainWindowSpy.h"
 #include "OpenCommandInterface.h"
 #include "device/models/MacroDownload.h"
 #include "macros/MacroIndex.h"
@@ -35,13 +36,7 @@ using sim::Packet;
 constexpr uint8_t kQueryLink = 0xAA;
 constexpr uint32_t kBoundMs = 10000;
 
-struct MainWindow : IMessageTarget {
-    std::vector<std::tuple<uint32_t, WParam, LParam>> received;
-    LResult HandleMessage(uint32_t msg, WParam w, LParam l) override {
-        received.emplace_back(msg, w, l);
-        return 0;
-    }
-};
+using MainWindow = test::MainWindowSpy;
 
 class MousePageTest : public ::testing::Test {
 protected:
@@ -84,14 +79,7 @@ protected:
         ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
         PumpPendingMessages();
     }
-    std::vector<uint32_t> MessagesOf(uint32_t msg) {
-        PumpPendingMessages();
-        std::vector<uint32_t> params;
-        for (const auto& [m, w, l] : main_.received) {
-            if (m == msg) params.push_back(static_cast<uint32_t>(w));
-        }
-        return params;
-    }
+    std::vector<uint32_t> MessagesOf(uint32_t msg) { return main_.ParamsOf(msg); }
     // Every download queued so far, sent and its answer taken.
     void WaitDownloads() {
         ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
