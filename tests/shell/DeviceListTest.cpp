@@ -390,7 +390,15 @@ TEST_F(DeviceListTest, WithEveryRowBoundTheDetectionNoLongerEnumeratesButStillSe
     };
     ASSERT_TRUE(test::RunUntil(allBound));
     ASSERT_TRUE(WaitShown(kKindHeadset, true));
-    const uint64_t enumerations = window->Detection()->Enumerations();
+    // Plug events still on their way may each list the paths once more after
+    // the last row was bound: take the count once it has settled.
+    uint64_t enumerations = window->Detection()->Enumerations();
+    for (int pass = 0; pass < 20; ++pass) {
+        test::RunUntil([] { return false; }, 250);
+        const uint64_t now = window->Detection()->Enumerations();
+        if (now == enumerations) break;
+        enumerations = now;
+    }
 
     pad.Unplug(Connection::Cable);
     ASSERT_TRUE(WaitShown(kKindMousePad, false));
