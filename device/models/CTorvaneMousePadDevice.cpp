@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/hid/DeviceKinds.h"
+#include "device/models/ILightPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "profiles/ProfileFolders.h"
@@ -89,6 +90,7 @@ bool CTorvaneMousePadDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 
 void CTorvaneMousePadDevice::InitPage() {
     BindKeyButtons();
+    BindLightPanel();
     // The selector names the profile the page shows from the start.
     BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
     ReloadProfileSelector();
@@ -98,10 +100,15 @@ void CTorvaneMousePadDevice::InitPage() {
     RefreshPanels();
 }
 
-// A list file that cannot be read keeps the modes read before.
+// A list file that cannot be read keeps the modes read before (and the
+// lighting panel the combo it shows).
 void CTorvaneMousePadDevice::LoadConfigFiles() {
     LightModeList modes = LightModeList::Load(lightListPath_, GetLightSetIndex());
-    if (!modes.Empty()) lightModes_ = std::move(modes);
+    if (modes.Empty()) return;
+    lightModes_ = std::move(modes);
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) {
+        panel->SetModeList(lightModes_.names, lightModes_.visible, kLightLevels, kLightLevels);
+    }
 }
 
 // ---- Profile ----
@@ -148,6 +155,7 @@ void CTorvaneMousePadDevice::SetLightInfo(const LightInfoRecord& info) {
 
 void CTorvaneMousePadDevice::RefreshPanels() {
     LoadConfigFiles();
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) panel->ShowLightInfo(light_);
     Invalidate();
 }
 
