@@ -31,7 +31,6 @@ constexpr std::string_view kRepeatDelayText = "Repeat_Delay_Time";
 constexpr std::string_view kRepeatInput = "repeat_input_richedit";
 constexpr std::string_view kBrush = "kb_brush_option_";
 constexpr std::string_view kSelectEnd = "click_select_end";
-constexpr const char* kLightCatalogue = "zelta_light.config";
 constexpr const char* kModeListFile = "default_light.json";
 // The picture: pixels per quarter key and the board's margin in the panel.
 constexpr int kSpotScale = 6;
@@ -80,26 +79,8 @@ std::vector<uint8_t> IdentityModeCodes() {
 
 }  // namespace
 
-// Carries the worker's reads to the UI thread.
-class CTorvaneKeyboardDevice::UiMessages : public ::p905::IMessageTarget {
-public:
-    static constexpr uint32_t kDeviceRead = WM_USER + 1;
-    explicit UiMessages(CTorvaneKeyboardDevice& page) : page_(page), handle_(CreateWindowHandle(this)) {}
-    ~UiMessages() override { DestroyWindowHandle(handle_); }
-    void PostDeviceRead() { PostMessage(handle_, kDeviceRead, 0, 0); }
-    LResult HandleMessage(uint32_t msg, WParam, LParam) override {
-        if (msg == kDeviceRead) page_.OnDeviceRead();
-        return 0;
-    }
-
-private:
-    CTorvaneKeyboardDevice& page_;
-    WindowHandle handle_;
-};
-
 CTorvaneKeyboardDevice::CTorvaneKeyboardDevice()
     : modeCodes_(IdentityModeCodes()),
-      uiMessages_(std::make_unique<UiMessages>(*this)),
       writer_(
           [this](const SettingsWriter::Block& block) {
               KeyboardSettingsBlock::Bytes bytes{};
@@ -325,30 +306,6 @@ void CTorvaneKeyboardDevice::RefreshPanels() {
 
 // ---- Profile ----
 
-void CTorvaneKeyboardDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
-    userFolder_ = userFolder;
-    if (!userFolder_.empty() && userFolder_.back() != '/') userFolder_ += '/';
-    profileName_ = profileName;
-}
-
-void CTorvaneKeyboardDevice::SetProfilePaths() {
-    if (userFolder_.empty() || profileName_.empty()) return;
-    profile_.SetProfilePath(userFolder_ + profileName_ + ".Json");
-    profile_.SetLightCataloguePath(userFolder_ + kLightCatalogue);
-}
-
-void CTorvaneKeyboardDevice::LoadProfile() {
-    SetProfilePaths();
-    const std::string& path = profile_.GetProfilePath();
-    profile_.LoadProfile(path.empty() ? profile_.GetDefaultProfilePath() : path);
-    TakeProfileIntoPage();
-}
-
-void CTorvaneKeyboardDevice::LoadDefaultProfile() {
-    profile_.LoadProfile(profile_.GetDefaultProfilePath());
-    TakeProfileIntoPage();
-}
-
 void CTorvaneKeyboardDevice::TakeProfileIntoPage() {
     keys_ = profile_.GetKeyList();
     HideKeyPanel();  // the key it shows belongs to the profile before
@@ -381,12 +338,6 @@ void CTorvaneKeyboardDevice::StoreSettingsInProfile() {
     profile_.SetLightInfo(settings_.light);
     profile_.SetKeyboardSystem(settings_.system);
     profile_.SetCustomGroupIndex(settings_.light.customGroup);
-}
-
-void CTorvaneKeyboardDevice::StoreProfile() {
-    if (profile_.GetProfilePath().empty()) return;
-    const Result saved = profile_.Save();
-    if (!saved.ok()) DebugOutput::Write("keyboard profile not saved: " + saved.message + "\n");
 }
 
 void CTorvaneKeyboardDevice::Commit() {
@@ -430,47 +381,28 @@ void CTorvaneKeyboardDevice::ReloadSettings() {
 }
 
 // The reads run on the worker behind any write already queued; their
-// results come back by message. A later start's results replace earlier
-// ones not yet taken.
+// results are taken on the UI thread in the order they were asked for.
 void CTorvaneKeyboardDevice::StartReads(bool configuration) {
-    const uint64_t number = ++readsStarted_;
     const int keyCount = InfoBlock().KeyCount();
-    writer_.Post([this, number, configuration, keyCount] {
-        DeviceRead read;
-        read.number = number;
-        read.configurationAsked = configuration;
-        int keys = keyCount;
-        if (configuration) {
-            read.configuration = ReadConfigurationFromDevice();
-            keys = read.configuration.info.KeyCount();
+    ReadOnWorker(writer_, [this, configuration, keyCount]() -> UiStep {
+        if (!configuration) {
+            const SettingsRead settings = ReadSettingsFromDevice(true, keyCount);
+            return [this, settings] {
+                TakeSettings(settings);
+                RefreshPanels();
+            };
         }
-        if (!configuration || read.configuration.complete) read.settings = ReadSettingsFromDevice(true, keys);
-        {
-            std::lock_guard<std::mutex> guard(readMutex_);
-            deviceRead_ = std::move(read);
-        }
-        uiMessages_->PostDeviceRead();
+        const ConfigurationRead read = ReadConfigurationFromDevice();
+        const SettingsRead settings =
+            read.complete ? ReadSettingsFromDevice(true, read.info.KeyCount()) : SettingsRead{};
+        return [this, read, settings] {
+            const bool configured = TakeConfiguration(read);
+            LoadProfile();
+            if (configured) TakeSettings(settings);
+            RefreshPanels();
+            StartLightThread();
+        };
     });
-}
-
-void CTorvaneKeyboardDevice::OnDeviceRead() {
-    std::optional<DeviceRead> read;
-    {
-        std::lock_guard<std::mutex> guard(readMutex_);
-        read.swap(deviceRead_);
-    }
-    if (!read) return;
-    readsApplied_ = read->number;
-    if (read->configurationAsked) {
-        const bool configured = TakeConfiguration(read->configuration);
-        LoadProfile();
-        if (configured) TakeSettings(read->settings);
-        RefreshPanels();
-        StartLightThread();
-        return;
-    }
-    TakeSettings(read->settings);
-    RefreshPanels();
 }
 
 bool CTorvaneKeyboardDevice::ReadConfiguration() {
@@ -524,17 +456,9 @@ bool CTorvaneKeyboardDevice::TakeConfiguration(const ConfigurationRead& read) {
 
 CTorvaneKeyboardDevice::SettingsRead CTorvaneKeyboardDevice::ReadSettingsFromDevice(bool withPages, int keyCount) {
     SettingsRead read;
+    read.read = ReadActiveSettings(read.block, KeyboardSettingsBlock::kStride, read.index, false);
+    if (!read.read) return read;
     CDeviceChannel& channel = Channel();
-    channel.SetLightPaused(false);
-    if (!channel.IsConnected()) return read;
-    uint8_t index = 0;
-    if (channel.ReadSettings(&index, 1, 0) != CDeviceChannel::kOk) return read;
-    if (channel.ReadSettings(read.block.data(), KeyboardSettingsBlock::kSize,
-                             uint32_t{index} * KeyboardSettingsBlock::kStride) != CDeviceChannel::kOk) {
-        return read;
-    }
-    read.index = index;
-    read.read = true;
     const uint8_t customCode = KeyboardSettingsBlock::ModeCode(kCustomMode, modeCodes_);
     if (!withPages || read.block[KeyboardSettingsBlock::kLightMode] != customCode) return read;
     const uint32_t length = static_cast<uint32_t>(std::clamp(3 * keyCount, 0, static_cast<int>(kColourPageSize)));

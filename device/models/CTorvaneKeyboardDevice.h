@@ -63,19 +63,13 @@ public:
     // Hands the configuration and settings reads to the page's worker and
     // returns; the results are taken when the worker's message arrives.
     void Connect() override;
-    bool IsConnecting() const override { return readsApplied_ != readsStarted_; }
     // After a sync request: the profile afresh when the device changed it,
     // then the settings, read on the worker.
     void ReloadSettings() override;
     bool CheckLink() override;
-    void LoadProfile() override;
     void RefreshPanels() override;
-    void LoadDefaultProfile() override;
     // Builds the block and queues it: 1 queued, 0 not connected.
     int32_t ApplySettings(int slot, int activeProfile) override;
-    void SetProfilePaths() override;
-    std::string GetProfileName() override { return profileName_; }
-    void StoreProfile() override;
     void SetLightInfo(const LightInfoRecord& info) override;
     void SetAudioLightRecord(const AudioLightRecord& record) override;
     void SetAudioSpectrum(std::span<const int32_t> levels) override;
@@ -120,7 +114,6 @@ public:
     int32_t WriteSettingsBlock(const KeyboardSettingsBlock::Bytes& block, int slot);
     int32_t WriteColourPage(const std::vector<uint8_t>& frame, int page);
 
-    void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
     bool HandleControlNotify(TNotifyUI& msg) { return NotifyPump(msg); }
 
     // ---- What the page holds. ----
@@ -152,7 +145,9 @@ protected:
     std::vector<KeyAssignmentRecord> PageKeyList() const override { return keys_; }
     std::vector<uint8_t> PageKeyPositions() const override;
     void SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
-    std::string DataFolder() const override { return userFolder_; }
+    std::string DataFolder() const override { return Location().UserFolder(); }
+    CBasicProfiledata* PageProfile() override { return &profile_; }
+    void TakeProfileIntoPage() override;
     SettingsWriter* DownloadWorker() override { return &writer_; }
     DeviceDownload::Rules DownloadRules() const override;
 
@@ -162,7 +157,6 @@ protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
 
 private:
-    class UiMessages;
     struct ConfigurationRead {
         bool complete = false;
         DeviceInfoBlock info;
@@ -176,12 +170,6 @@ private:
         // The custom pages, read when the block's mode is the custom mode.
         std::vector<std::vector<uint8_t>> pages;
     };
-    struct DeviceRead {
-        uint64_t number = 0;
-        bool configurationAsked = false;
-        ConfigurationRead configuration;
-        SettingsRead settings;
-    };
 
     void BindControls();
     void MapHandlers();
@@ -194,8 +182,6 @@ private:
     void TakeColourPages(const std::vector<std::vector<uint8_t>>& pages);
     void LoadCustomPageIntoLeds();
     void StartReads(bool configuration);
-    void OnDeviceRead();
-    void TakeProfileIntoPage();
     void StoreSettingsInProfile();
     void Commit();
     void OnIndexed(TNotifyUI& msg);
@@ -218,16 +204,10 @@ private:
     std::array<std::vector<light::Rgb>, kCustomPages> customPages_;
     std::vector<KeyAssignmentRecord> keys_;
     light::Rgb brush_{255, 0, 0};
-    std::string userFolder_;
-    std::string profileName_;
     std::atomic<bool> profileChanged_{false};
     std::atomic<bool> syncProfilePending_{false};
     std::atomic<bool> syncStagePending_{false};
     int32_t lastWriteResult_ = 1;
-    std::mutex readMutex_;
-    std::optional<DeviceRead> deviceRead_;  // under readMutex_
-    uint64_t readsStarted_ = 0;
-    uint64_t readsApplied_ = 0;
 
     std::array<COptionUI*, kPollingRateOptions> pollingOptions_{};
     std::array<COptionUI*, kRepeatDelayOptions> repeatDelayOptions_{};
@@ -246,7 +226,6 @@ private:
 
     std::atomic<int> frameKeyCount_{0};  // the key count the host frame is built for
 
-    std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     SettingsWriter pageWriter_;  // custom colour pages; the offset field carries the page
     p905::Event pageWriterStop_{true};  // ends the pause after a failed page at once

@@ -72,36 +72,8 @@ void SetSlider(CSliderUI* slider, int value) {
 
 }  // namespace
 
-// Carries work from the device's callers' threads to the UI thread.
-class CTorvaneMouseDevice::UiMessages : public ::p905::IMessageTarget {
-public:
-    static constexpr uint32_t kStatus = WM_USER + 1;
-    static constexpr uint32_t kConnectRead = WM_USER + 2;
-    explicit UiMessages(CTorvaneMouseDevice& page) : page_(page), handle_(CreateWindowHandle(this)) {}
-    ~UiMessages() override { DestroyWindowHandle(handle_); }
-    void PostStatus(const IBatteryDisplay::Status& status) {
-        uint64_t packed = 0;
-        for (size_t i = 0; i < status.size(); ++i) packed |= uint64_t{status[i]} << (8 * i);
-        PostMessage(handle_, kStatus, static_cast<WParam>(packed), 0);
-    }
-    void PostConnectRead() { PostMessage(handle_, kConnectRead, 0, 0); }
-    LResult HandleMessage(uint32_t msg, WParam wParam, LParam) override {
-        if (msg == kConnectRead) page_.OnConnectRead();
-        if (msg != kStatus) return 0;
-        IBatteryDisplay::Status status{};
-        for (size_t i = 0; i < status.size(); ++i) status[i] = static_cast<uint8_t>(uint64_t{wParam} >> (8 * i));
-        page_.ShowStatus(status);
-        return 0;
-    }
-
-private:
-    CTorvaneMouseDevice& page_;
-    WindowHandle handle_;
-};
-
 CTorvaneMouseDevice::CTorvaneMouseDevice()
     : supportedLightModes_(MouseLightModes()),
-      uiMessages_(std::make_unique<UiMessages>(*this)),
       writer_([this](const SettingsWriter::Block& block) {
                   MouseSettingsBlock::Bytes bytes{};
                   std::copy_n(block.bytes.begin(), std::min(block.bytes.size(), bytes.size()), bytes.begin());
@@ -153,10 +125,7 @@ void CTorvaneMouseDevice::InitPage() {
     BindMacroPanel();
     BindApplyControls();
     BindLogo();
-    // The selector names the profile the page shows from the start.
-    BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
-    ReloadProfileSelector();
-    if (ProfileSelector() != nullptr) LoadProfile();
+    InitProfileSelector();
     ApplyDpiRanges();
     SetFunctionTab(2);
     RefreshPanels();
@@ -240,31 +209,6 @@ void CTorvaneMouseDevice::OnOptionTab(CControlUI* sender) {
 
 // ---- Profile ----
 
-void CTorvaneMouseDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
-    location_.Set(userFolder, profileName);
-}
-
-void CTorvaneMouseDevice::SetCurrentProfile(const std::string& name) {
-    location_.SetProfileName(name);
-}
-
-void CTorvaneMouseDevice::SetProfilePaths() {
-    location_.ApplyTo(profile_);
-}
-
-void CTorvaneMouseDevice::LoadProfile() {
-    location_.Load(profile_);
-    TakeProfileIntoPage();
-}
-
-void CTorvaneMouseDevice::LoadDefaultProfile() {
-    // The defaults replace the current profile's settings in memory; the
-    // profile keeps its own file, so the next save writes them there and the
-    // program's default file is never written.
-    profile_.LoadProfile(profile_.GetDefaultProfilePath());
-    TakeProfileIntoPage();
-}
-
 void CTorvaneMouseDevice::TakeProfileIntoPage() {
     keys_ = profile_.GetKeyList();
     HideKeyPanel();  // the key it shows belongs to the profile before
@@ -310,10 +254,6 @@ void CTorvaneMouseDevice::StoreSettingsInProfile() {
     profile_.SetMouseSystem(settings_.system);
 }
 
-void CTorvaneMouseDevice::StoreProfile() {
-    ProfileLocation::Store(profile_, "mouse");
-}
-
 void CTorvaneMouseDevice::Commit() {
     StoreSettingsInProfile();
     StoreProfile();
@@ -323,33 +263,19 @@ void CTorvaneMouseDevice::Commit() {
 // ---- Device reads ----
 
 void CTorvaneMouseDevice::Connect() {
-    const uint64_t number = ++connectsStarted_;
-    writer_.Post([this, number, row = Identity()] {
-        ConnectRead read;
-        read.number = number;
-        read.configuration = ReadConfigurationFromDevice(row);
-        if (read.configuration.complete) read.settings = ReadSettingsFromDevice();
-        {
-            std::lock_guard<std::mutex> guard(connectReadMutex_);
-            connectRead_ = std::move(read);
-        }
-        uiMessages_->PostConnectRead();
+    ReadOnWorker(writer_, [this, row = Identity()]() -> UiStep {
+        const ConfigurationRead configuration = ReadConfigurationFromDevice(row);
+        const SettingsRead settings = configuration.complete ? ReadSettingsFromDevice() : SettingsRead{};
+        return [this, configuration, settings] { OnConnectRead(configuration, settings); };
     });
 }
 
 // The steps in Connect's order: configuration, profile, settings, panels,
-// light thread. A later connect's result replaces one not yet taken.
-void CTorvaneMouseDevice::OnConnectRead() {
-    std::optional<ConnectRead> read;
-    {
-        std::lock_guard<std::mutex> guard(connectReadMutex_);
-        read.swap(connectRead_);
-    }
-    if (!read) return;
-    connectsApplied_ = read->number;
-    const bool configured = TakeConfiguration(read->configuration);
+// light thread.
+void CTorvaneMouseDevice::OnConnectRead(const ConfigurationRead& configuration, const SettingsRead& settings) {
+    const bool configured = TakeConfiguration(configuration);
     LoadProfile();
-    if (configured) TakeSettings(read->settings);
+    if (configured) TakeSettings(settings);
     RefreshPanels();
     StartLightThread();
 }
@@ -419,18 +345,7 @@ bool CTorvaneMouseDevice::TakeConfiguration(const ConfigurationRead& read) {
 
 CTorvaneMouseDevice::SettingsRead CTorvaneMouseDevice::ReadSettingsFromDevice() {
     SettingsRead read;
-    CDeviceChannel& channel = Channel();
-    channel.SetLightPaused(false);
-    if (!channel.IsConnected()) return read;
-    if (channel.IsDongleMode() && !channel.QueryLink()) return read;
-    uint8_t index = 0;
-    if (channel.ReadSettings(&index, 1, 0) != CDeviceChannel::kOk) return read;
-    if (channel.ReadSettings(read.block.data(), MouseSettingsBlock::kSize,
-                             uint32_t{index} * MouseSettingsBlock::kStride) != CDeviceChannel::kOk) {
-        return read;
-    }
-    read.index = index;
-    read.read = true;
+    read.read = ReadActiveSettings(read.block, MouseSettingsBlock::kStride, read.index, Channel().IsDongleMode());
     return read;
 }
 
@@ -508,17 +423,7 @@ void CTorvaneMouseDevice::PollStatus() {
     IBatteryDisplay::Status status{};
     if (channel.ReadStatus(status.data(), 2, 0) != CDeviceChannel::kOk) return;
     status[3] = channel.IsDongleMode() ? 1 : 0;
-    uiMessages_->PostStatus(status);
-}
-
-void CTorvaneMouseDevice::ShowStatus(const IBatteryDisplay::Status& status) {
-    lastStatus_ = status;
-    CControlUI* entry = DeviceEntry();
-    auto* display = entry != nullptr
-                        ? static_cast<IBatteryDisplay*>(entry->GetInterface(IBatteryDisplay::kInterfaceName))
-                        : nullptr;
-    if (display != nullptr) display->ShowStatus(status);
-    NotifyStatusPolled(status[4]);
+    PostStatus(status);
 }
 
 // ---- Sync notifications ----

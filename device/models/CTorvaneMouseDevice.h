@@ -94,22 +94,14 @@ public:
     // Hands the configuration and settings reads to the page's worker and
     // returns; the results are shown when the worker's message arrives.
     void Connect() override;
-    // True from Connect until its results have been taken into the page.
-    bool IsConnecting() const override { return connectsApplied_ != connectsStarted_; }
     void ReloadSettings() override;
     void PollStatus() override;
     bool CheckLink() override;
-    void LoadProfile() override;
     void RefreshPanels() override;
-    void LoadDefaultProfile() override;
     // Builds the block and queues it for the page's writer: 1 when queued, 0
     // when the page is not connected. The write's own result comes back
     // later (LastWriteResult).
     int32_t ApplySettings(int slot, int activeProfile) override;
-    void SetProfilePaths() override;
-    void SetCurrentProfile(const std::string& name) override;
-    std::string GetProfileName() override { return location_.ProfileName(); }
-    void StoreProfile() override;
 
     // Shows the panel of a tab and marks its option tab. The system tab (4)
     // shows the system page through the receiver as well as by cable.
@@ -158,9 +150,6 @@ public:
     CControlUI* MacroPanelControl() override;
     CControlUI* ProfileSelectorControl() override;
 
-    // Where the profile lives: the device's user folder and the profile's
-    // name (its identifier); LoadProfile builds the paths from them.
-    void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
     void SetStatusPollPaused(bool paused) { statusPollPaused_ = paused; }
     // Control notifications of the page (the main window routes them here).
     bool HandleControlNotify(TNotifyUI& msg) { return NotifyPump(msg); }
@@ -176,7 +165,6 @@ public:
     int DpiIndexMax() const { return dpiIndexMax_; }
     SettingsWriter& Writer() { return writer_; }
     int32_t LastWriteResult() const { return lastWriteResult_; }
-    IBatteryDisplay::Status LastStatus() const { return lastStatus_; }
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
@@ -190,7 +178,9 @@ protected:
     std::vector<uint8_t> PageKeyPositions() const override { return {buttonKeys_.begin(), buttonKeys_.end()}; }
     void TakeKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
     void SetPageKeyList(const std::vector<KeyAssignmentRecord>& keys) override;
-    std::string DataFolder() const override { return location_.UserFolder(); }
+    std::string DataFolder() const override { return Location().UserFolder(); }
+    CBasicProfiledata* PageProfile() override { return &profile_; }
+    void TakeProfileIntoPage() override;
     SettingsWriter* DownloadWorker() override { return &writer_; }
     std::function<int32_t()> PrepareSettingsWrite() override;
     // The whole-profile apply under the picture: its steps, then its result.
@@ -198,7 +188,6 @@ protected:
     void OnProfileApplied(const ProfileApplyReport& report) override;
 
 private:
-    class UiMessages;
     // What the device answered to the reads; filled on the worker.
     struct ConfigurationRead {
         bool infoRead = false;  // the information block arrived
@@ -210,11 +199,6 @@ private:
         bool read = false;
         uint8_t index = 0;
         MouseSettingsBlock::Bytes block{};
-    };
-    struct ConnectRead {
-        uint64_t number = 0;
-        ConfigurationRead configuration;
-        SettingsRead settings;
     };
 
     struct StageControls {
@@ -234,13 +218,12 @@ private:
     bool TakeConfiguration(const ConfigurationRead& read);
     SettingsRead ReadSettingsFromDevice();
     int32_t TakeSettings(const SettingsRead& read);
-    void OnConnectRead();
+    void OnConnectRead(const ConfigurationRead& configuration, const SettingsRead& settings);
     void OnIndexed(TNotifyUI& msg);
     // One settings change: the profile takes the page's settings, is saved,
     // and the block goes to the writer.
     void Commit();
     void StoreSettingsInProfile();
-    void TakeProfileIntoPage();
     void ApplyDpiRanges();
     int StageIndex(int stage) const;  // the shown step index of a stage
     void SetStageIndex(int stage, int index);
@@ -254,7 +237,6 @@ private:
     void OnCombo(CControlUI* sender);
     void OnHostSetting(CControlUI* sender, std::string_view type);
     void OnOptionTab(CControlUI* sender);
-    void ShowStatus(const IBatteryDisplay::Status& status);
     void OnWritten(int32_t result);
     void BindApplyControls();
     void BindLogo();
@@ -277,16 +259,10 @@ private:
     std::vector<std::string> lightModeNames_;
     std::vector<KeyAssignmentRecord> keys_;
     int dpiIndexMax_ = -1;
-    ProfileLocation location_;
     std::atomic<bool> statusPollPaused_{false};
     std::atomic<bool> syncProfilePending_{false};  // a notification told the device's profile
     std::atomic<bool> syncStagePending_{false};    // ... and its DPI stage
-    IBatteryDisplay::Status lastStatus_{};
     int32_t lastWriteResult_ = 1;
-    std::mutex connectReadMutex_;
-    std::optional<ConnectRead> connectRead_;  // under connectReadMutex_
-    uint64_t connectsStarted_ = 0;
-    uint64_t connectsApplied_ = 0;
 
     std::array<StageControls, kStages> stageControls_{};
     std::array<COptionUI*, kPollingRateOptions> pollingOptions_{};
@@ -302,7 +278,6 @@ private:
     CSliderUI* doubleClick_ = nullptr;
     bool refreshing_ = false;  // controls set by RefreshPanels raise no writes
 
-    std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
     IMacroPanel* macroPanel_ = nullptr;
     IDeviceLightSpot* logoSpot_ = nullptr;

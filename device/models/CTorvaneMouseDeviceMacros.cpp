@@ -12,7 +12,7 @@ void CTorvaneMouseDevice::BindMacroPanel() {
     macroPanel_ = item != nullptr ? static_cast<IMacroPanel*>(item->GetInterface(IMacroPanel::kInterfaceName)) : nullptr;
     if (macroPanel_ == nullptr) return;
     macroPanel_->BindControls();
-    macroPanel_->SetMacroFolder(location_.UserFolder());
+    macroPanel_->SetMacroFolder(Location().UserFolder());
     macroPanel_->SetProfile(&profile_);
     // The mouse tells the user why a 51st macro is refused.
     macroPanel_->SetLimitNoticeShown(true);

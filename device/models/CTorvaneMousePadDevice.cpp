@@ -16,43 +16,8 @@ constexpr uint32_t kDefaultStepDueMs = 1;
 
 }  // namespace
 
-// Carries the worker's results and the status polls to the UI thread.
-class CTorvaneMousePadDevice::UiMessages : public ::p905::IMessageTarget {
-public:
-    static constexpr uint32_t kStatus = WM_USER + 1;
-    static constexpr uint32_t kConnectRead = WM_USER + 2;
-    static constexpr uint32_t kSettingsReread = WM_USER + 3;
-    explicit UiMessages(CTorvaneMousePadDevice& page) : page_(page), handle_(CreateWindowHandle(this)) {}
-    ~UiMessages() override { DestroyWindowHandle(handle_); }
-    void Post(uint32_t msg, WParam wParam = 0) { PostMessage(handle_, msg, wParam, 0); }
-    void PostStatus(const IBatteryDisplay::Status& status) {
-        uint64_t packed = 0;
-        for (size_t i = 0; i < status.size(); ++i) packed |= uint64_t{status[i]} << (8 * i);
-        Post(kStatus, static_cast<WParam>(packed));
-    }
-    LResult HandleMessage(uint32_t msg, WParam wParam, LParam) override {
-        switch (msg) {
-            case kConnectRead: page_.OnConnectRead(); break;
-            case kSettingsReread: page_.OnSettingsReread(); break;
-            case kStatus: {
-                IBatteryDisplay::Status status{};
-                for (size_t i = 0; i < status.size(); ++i) status[i] = static_cast<uint8_t>(uint64_t{wParam} >> (8 * i));
-                page_.ShowStatus(status);
-                break;
-            }
-            default: break;
-        }
-        return 0;
-    }
-
-private:
-    CTorvaneMousePadDevice& page_;
-    WindowHandle handle_;
-};
-
 CTorvaneMousePadDevice::CTorvaneMousePadDevice()
     : lightListPath_(ProfileFolders::DefaultDataFolder() + kLightListFile),
-      uiMessages_(std::make_unique<UiMessages>(*this)),
       writer_([this](const SettingsWriter::Block& block) {
                   PadSettingsBlock::Bytes bytes{};
                   std::copy_n(block.bytes.begin(), std::min(block.bytes.size(), bytes.size()), bytes.begin());
@@ -91,10 +56,7 @@ bool CTorvaneMousePadDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 void CTorvaneMousePadDevice::InitPage() {
     BindKeyButtons();
     BindLightPanel();
-    // The selector names the profile the page shows from the start.
-    BindProfileSelector(location_.UserFolder(), profile_.GetDefaultProfilePath());
-    ReloadProfileSelector();
-    if (ProfileSelector() != nullptr) LoadProfile();
+    InitProfileSelector();
     LoadConfigFiles();
     SetFunctionTab(2);
     RefreshPanels();
@@ -112,30 +74,6 @@ void CTorvaneMousePadDevice::LoadConfigFiles() {
 }
 
 // ---- Profile ----
-
-void CTorvaneMousePadDevice::SetProfileLocation(const std::string& userFolder, const std::string& profileName) {
-    location_.Set(userFolder, profileName);
-}
-
-void CTorvaneMousePadDevice::SetProfilePaths() {
-    location_.ApplyTo(profile_);
-}
-
-void CTorvaneMousePadDevice::LoadProfile() {
-    location_.Load(profile_);
-    LoadLightInfo();
-}
-
-// The defaults replace the profile's settings in memory; the next save
-// writes them into the profile's own file, never into the default file.
-void CTorvaneMousePadDevice::LoadDefaultProfile() {
-    profile_.LoadProfile(profile_.GetDefaultProfilePath());
-    LoadLightInfo();
-}
-
-void CTorvaneMousePadDevice::StoreProfile() {
-    ProfileLocation::Store(profile_, "mouse pad");
-}
 
 void CTorvaneMousePadDevice::LoadLightInfo() {
     light_ = profile_.GetLightInfo();
@@ -182,15 +120,7 @@ bool CTorvaneMousePadDevice::ReadConfiguration() {
 // The pad is reached by cable only: no link test before the reads.
 CTorvaneMousePadDevice::SettingsRead CTorvaneMousePadDevice::ReadSettingsFromDevice() {
     SettingsRead read;
-    CDeviceChannel& channel = Channel();
-    channel.SetLightPaused(false);
-    if (!channel.IsConnected()) return read;
-    if (channel.ReadSettings(&read.index, 1, 0) != CDeviceChannel::kOk) return read;
-    if (channel.ReadSettings(read.block.data(), PadSettingsBlock::kReadSize,
-                             uint32_t{read.index} * PadSettingsBlock::kReadStride) != CDeviceChannel::kOk) {
-        return read;
-    }
-    read.read = true;
+    read.read = ReadActiveSettings(read.block, PadSettingsBlock::kReadStride, read.index, false);
     return read;
 }
 
@@ -210,60 +140,34 @@ int32_t CTorvaneMousePadDevice::FetchSettings(uint8_t* activeProfile) {
 }
 
 void CTorvaneMousePadDevice::Connect() {
-    const uint64_t number = ++connectsStarted_;
-    writer_.Post([this, number] {
-        ConnectRead read;
-        read.number = number;
+    ReadOnWorker(writer_, [this]() -> UiStep {
         const std::optional<DeviceInfoBlock> info = ReadInfoFromDevice();
-        read.infoRead = info.has_value();
-        if (info) read.info = *info;
-        read.settings = ReadSettingsFromDevice();
-        {
-            std::lock_guard<std::mutex> guard(readMutex_);
-            connectRead_ = std::move(read);
-        }
-        uiMessages_->Post(UiMessages::kConnectRead);
+        const SettingsRead settings = ReadSettingsFromDevice();
+        return [this, info, settings] { OnConnectRead(info, settings); };
     });
 }
 
 // The block read at connect supplies the bytes the page writes back as read
 // (active profile, direction, device-defined); the profile then supplies the
 // lighting, as it does on every load.
-void CTorvaneMousePadDevice::OnConnectRead() {
-    std::optional<ConnectRead> read;
-    {
-        std::lock_guard<std::mutex> guard(readMutex_);
-        read.swap(connectRead_);
-    }
-    if (!read) return;
-    connectsApplied_ = read->number;
-    if (read->infoRead) InfoBlock() = read->info;
-    TakeSettings(read->settings);
+void CTorvaneMousePadDevice::OnConnectRead(const std::optional<DeviceInfoBlock>& info, const SettingsRead& settings) {
+    if (info) InfoBlock() = *info;
+    TakeSettings(settings);
     LoadProfile();
     RefreshPanels();
     StartLightThread();
 }
 
+// Once the block is in the page the main window gets message 0xD00 with
+// the active profile index.
 void CTorvaneMousePadDevice::ReloadSettings() {
-    writer_.Post([this] {
-        SettingsRead read = ReadSettingsFromDevice();
-        {
-            std::lock_guard<std::mutex> guard(readMutex_);
-            settingsReread_ = read;
-        }
-        uiMessages_->Post(UiMessages::kSettingsReread);
+    ReadOnWorker(writer_, [this]() -> UiStep {
+        const SettingsRead read = ReadSettingsFromDevice();
+        return [this, read] {
+            TakeSettings(read);
+            NotifySettingsReread(ActiveProfileIndex());
+        };
     });
-}
-
-void CTorvaneMousePadDevice::OnSettingsReread() {
-    std::optional<SettingsRead> read;
-    {
-        std::lock_guard<std::mutex> guard(readMutex_);
-        read.swap(settingsReread_);
-    }
-    if (!read) return;
-    TakeSettings(*read);
-    NotifySettingsReread(ActiveProfileIndex());
 }
 
 // ---- Device writes ----
@@ -302,17 +206,7 @@ void CTorvaneMousePadDevice::PollStatus() {
     IBatteryDisplay::Status status{};
     if (channel.ReadStatus(status.data(), IBatteryDisplay::kStatusSize, 0) != CDeviceChannel::kOk) return;
     status[3] = 0;  // by cable
-    uiMessages_->PostStatus(status);
-}
-
-void CTorvaneMousePadDevice::ShowStatus(const IBatteryDisplay::Status& status) {
-    lastStatus_ = status;
-    CControlUI* entry = DeviceEntry();
-    auto* display = entry != nullptr
-                        ? static_cast<IBatteryDisplay*>(entry->GetInterface(IBatteryDisplay::kInterfaceName))
-                        : nullptr;
-    if (display != nullptr) display->ShowStatus(status);
-    NotifyStatusPolled(status[4]);
+    PostStatus(status);
 }
 
 // ---- Sync notifications ----

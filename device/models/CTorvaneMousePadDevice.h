@@ -73,15 +73,12 @@ public:
     // Hands the reads (information block, then the settings block) to the
     // worker; the profile, panels and light thread follow on the UI thread.
     void Connect() override;
-    bool IsConnecting() const override { return connectsApplied_ != connectsStarted_; }
     // Re-reads the settings block on the worker; once it is in the page the
     // main window gets message 0xD00 with the active profile index.
     void ReloadSettings() override;
     void PollStatus() override;
-    void LoadProfile() override;
     // The light-mode list again, then the light info in the lighting panel.
     void RefreshPanels() override;
-    void LoadDefaultProfile() override;
     // Queues the settings copy for slot x 64: 1 when queued; 0 when the page
     // is not connected, the slot is negative, or the pad's block was never
     // read (its device-defined bytes would be lost).
@@ -89,10 +86,6 @@ public:
     // Reads the pad's modes from the light-mode list and fills the lighting
     // panel's mode combo with them.
     void LoadConfigFiles() override;
-    void SetProfilePaths() override;
-    void SetCurrentProfile(const std::string& name) override { location_.SetProfileName(name); }
-    std::string GetProfileName() override { return location_.ProfileName(); }
-    void StoreProfile() override;
     // The lighting panel's light info: the summary, the profile (saved) and
     // the settings copy; the direction never reaches the copy.
     void SetLightInfo(const LightInfoRecord& info) override;
@@ -115,7 +108,6 @@ public:
     // EndTransfer; 1 whether or not the device took it.
     int32_t WriteSettingsBlock(const PadSettingsBlock::Bytes& bytes, int slot);
 
-    void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
     void SetLightListPath(const std::string& path) { lightListPath_ = path; }
     bool HandleControlNotify(TNotifyUI& msg) { return NotifyPump(msg); }
 
@@ -127,7 +119,6 @@ public:
     const LightModeList& LightModes() const { return lightModes_; }
     CBasicProfiledata& Profile() { return profile_; }
     SettingsWriter& Writer() { return writer_; }
-    IBatteryDisplay::Status LastStatus() const { return lastStatus_; }
 
 protected:
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
@@ -136,27 +127,21 @@ protected:
     void RunLightStep(const LightSettings& settings) override;
     void StepDefault() override;
     std::function<int32_t()> PrepareSettingsWrite() override;
+    CBasicProfiledata* PageProfile() override { return &profile_; }
+    // The profile's light info is all the pad takes from it.
+    void TakeProfileIntoPage() override { LoadLightInfo(); }
 
 private:
-    class UiMessages;
     struct SettingsRead {
         bool read = false;
         uint8_t index = 0;  // the active profile the pad reported
         std::array<uint8_t, PadSettingsBlock::kReadSize> block{};
     };
-    struct ConnectRead {
-        uint64_t number = 0;
-        bool infoRead = false;
-        DeviceInfoBlock info;
-        SettingsRead settings;
-    };
 
     std::optional<DeviceInfoBlock> ReadInfoFromDevice();
     SettingsRead ReadSettingsFromDevice();
     void TakeSettings(const SettingsRead& read);
-    void OnConnectRead();
-    void OnSettingsReread();
-    void ShowStatus(const IBatteryDisplay::Status& status);
+    void OnConnectRead(const std::optional<DeviceInfoBlock>& info, const SettingsRead& settings);
     void StepPadWave();
     void StepPadRipple(bool variant);
 
@@ -167,19 +152,10 @@ private:
     bool settingsRead_ = false;
     LightModeList lightModes_;
     std::string lightListPath_;
-    ProfileLocation location_;
-    IBatteryDisplay::Status lastStatus_{};
     // The default step paints once per change of the light info.
     mutable std::atomic<bool> defaultStepDue_{true};
     uint32_t rippleSteps_ = 0;  // light thread only: the ring moves on every second step
 
-    std::mutex readMutex_;
-    std::optional<ConnectRead> connectRead_;     // under readMutex_
-    std::optional<SettingsRead> settingsReread_;  // under readMutex_
-    uint64_t connectsStarted_ = 0;
-    uint64_t connectsApplied_ = 0;
-
-    std::unique_ptr<UiMessages> uiMessages_;
     SettingsWriter writer_;
 };
 

@@ -91,6 +91,9 @@ LResult CTorvaneUSBDevice::HandleMessage(uint32_t msg, WParam wParam, LParam lPa
         case kApplyDoneMessage:
             TakeProfileApplied();
             break;
+        case kUiStepsMessage:
+            RunUiSteps();
+            break;
         default:
             break;
     }

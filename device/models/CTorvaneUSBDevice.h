@@ -20,7 +20,9 @@
 #include "device/hid/CHidDevice.h"
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/DeviceDownload.h"
+#include "device/models/IBatteryDisplay.h"
 #include "device/models/LightEffectEngine.h"
+#include "device/models/ProfileLocation.h"
 #include "device/protocol/CDeviceChannel.h"
 #include "device/protocol/DeviceInfoBlock.h"
 #include "platform/CriticalSection.h"
@@ -33,6 +35,7 @@
 
 namespace p905 {
 
+class CBasicProfiledata;
 class IDeviceLightSpot;
 class IKeyAssignmentPanel;
 class ILightPanel;
@@ -98,19 +101,25 @@ public:
     virtual void SetLedColour(int index, uint32_t colour);
     virtual uint32_t GetLedColour(int index);
     virtual void Connect() {}
-    // True while the reads a Connect started have not yet reached the page.
-    virtual bool IsConnecting() const { return false; }
+    // True while device reads the page started (ReadOnWorker) have not yet
+    // reached it.
+    virtual bool IsConnecting() const { return readsStarted_ != readsTaken_; }
     virtual void ReloadSettings() {}
     virtual void SpareOperation1() {}  // the entry's timer 1003
     virtual void SpareOperation2() {}  // the entry's timer 1004
     virtual void PollStatus() {}
     virtual bool CheckLink() { return true; }
-    virtual void LoadProfile() {}
+    // Loads the profile's file (the default file while it has none) and
+    // takes it into the page (TakeProfileIntoPage).
+    virtual void LoadProfile();
     virtual void RefreshPanels() {}
     // Every key that runs a macro no longer in "macro.config" gets its default
     // back; the key list is stored when one changed. Nothing is sent.
     virtual void ReloadMacrosInKeys();
-    virtual void LoadDefaultProfile() {}
+    // The defaults replace the profile's settings in memory; the profile
+    // keeps its own file, so the next save writes them there and the
+    // program's default file is never written.
+    virtual void LoadDefaultProfile();
     // The macro indices the key list uses, in order of first use: slot s of
     // the device runs macro GetUsedMacros()[s].
     virtual std::vector<int> GetUsedMacros();
@@ -136,9 +145,11 @@ public:
     virtual void ClearPressMarks();
     virtual void SetFunctionTab(int tab);
     virtual int GetFunctionTab() const { return functionTab_; }
-    virtual void SetProfilePaths() {}
-    virtual std::string GetProfileName() { return {}; }
-    virtual void StoreProfile() {}
+    // Points the profile at its file and the folder's light catalogue.
+    virtual void SetProfilePaths();
+    virtual std::string GetProfileName() { return location_.ProfileName(); }
+    // Saves a profile that has a file.
+    virtual void StoreProfile();
     virtual void SetLightSetIndex(int index) { lightSetIndex_ = index; }
     virtual int GetLightSetIndex() const { return lightSetIndex_; }
     virtual void SetLightInfo(const LightInfoRecord& info);
@@ -176,8 +187,12 @@ public:
     // without a selector.
     virtual void ReloadProfileSelector();
     // The profile the page works on from now on: its identifier (the file
-    // <user folder><name>.Json). The base keeps no profile.
-    virtual void SetCurrentProfile(const std::string& /*name*/) {}
+    // <user folder><name>.Json).
+    virtual void SetCurrentProfile(const std::string& name) { location_.SetProfileName(name); }
+    // Where the profile lives: the device's user folder and the profile's
+    // name (its identifier); LoadProfile builds the paths from them.
+    void SetProfileLocation(const std::string& userFolder, const std::string& profileName);
+    const ProfileLocation& Location() const { return location_; }
     // Finds the page's profile selector and gives it the device kind and folders.
     void BindProfileSelector(const std::string& userFolder, const std::string& defaultProfilePath);
     IProfileSelectorPanel* ProfileSelector() const { return profileSelector_; }
@@ -254,6 +269,8 @@ public:
     // The device's active profile and DPI stage, as its last notification told.
     int ActiveProfile() const { return activeProfile_; }
     int ActiveDpiStage() const { return activeDpiStage_; }
+    // The status the last poll showed (UI thread).
+    const IBatteryDisplay::Status& LastStatus() const { return lastStatus_; }
 
     // Wake-ups of the page's threads since construction (measurements).
     uint64_t LightThreadWakeups() const { return lightWakeups_; }
@@ -318,6 +335,31 @@ protected:
     // The key block of a key list from the block last read (empty: no keys).
     std::vector<uint8_t> PlanKeyBlock(std::span<const KeyAssignmentRecord> keys);
 
+    // The page's profile object; null: the page keeps no profile and the
+    // profile operations do nothing.
+    virtual CBasicProfiledata* PageProfile() { return nullptr; }
+    // The loaded profile into the page's own state (keys, settings, light).
+    virtual void TakeProfileIntoPage() {}
+    // Binds the profile selector to the page's folders; the page then works
+    // on the profile it names (loaded). Nothing without a selector.
+    void InitProfileSelector();
+
+    // Work handed to the UI thread from any thread: runs there in order.
+    using UiStep = std::function<void()>;
+    void RunOnUiThread(UiStep step);
+    // Device reads off the UI thread: `read` runs on the page's worker,
+    // behind the writes queued there before it, and the step it returns then
+    // runs on the UI thread; IsConnecting() holds until it has.
+    void ReadOnWorker(SettingsWriter& worker, std::function<UiStep()> read);
+    // The active profile's settings block: its index (1 byte at offset 0),
+    // then the block at index x stride. The light thread's pause ends first;
+    // with linkTest the receiver must reach the device. False when the page
+    // is not connected or a read failed.
+    bool ReadActiveSettings(std::span<uint8_t> block, uint32_t stride, uint8_t& index, bool linkTest);
+    // A status read (any thread) shown on the UI thread: the device list
+    // entry's battery display, then message 0xD01 with byte 4.
+    void PostStatus(const IBatteryDisplay::Status& status);
+
     // The main-window messages.
     void NotifySettingsReread(WParam activeProfile = 0);
     void NotifyStatusPolled(WParam firstParameter = 0);
@@ -373,9 +415,11 @@ private:
     static constexpr uint32_t kDownloadDoneMessage = WM_USER + 2;   // kind, result
     static constexpr uint32_t kApplyProgressMessage = WM_USER + 3;  // steps done
     static constexpr uint32_t kApplyDoneMessage = WM_USER + 4;
+    static constexpr uint32_t kUiStepsMessage = WM_USER + 5;
 
     void PostDownloadResult(Download kind, int32_t result);
     void TakeProfileApplied();
+    void RunUiSteps();
 
     LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
     EventInterface& EventInterfaceOf(int kind);
@@ -423,6 +467,7 @@ private:
     int lightSetIndex_ = 0;
     int selectedKey_ = -1;
     std::string modelFolder_;
+    ProfileLocation location_;
     IProfileSelectorPanel* profileSelector_ = nullptr;
     WindowHandle mainWindow_ = 0;
     std::atomic<CControlUI*> deviceEntry_{nullptr};
@@ -438,6 +483,12 @@ private:
     ProfileApplyReport lastApply_;
     uint64_t appliesStarted_ = 0;
     uint64_t appliesDone_ = 0;
+
+    std::mutex uiStepsMutex_;
+    std::vector<UiStep> uiSteps_;  // under uiStepsMutex_, waiting for the UI thread
+    uint64_t readsStarted_ = 0;
+    uint64_t readsTaken_ = 0;
+    IBatteryDisplay::Status lastStatus_{};
 
     WindowHandle ownWindow_ = 0;  // carries work from the device threads to the UI thread
     p905::Event lightWake_{false};
