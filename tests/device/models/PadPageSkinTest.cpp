@@ -115,7 +115,7 @@ protected:
     SteppedPadPage& Build(int dpi = 96, std::vector<std::string>* skipped = nullptr) {
         window_ = std::make_unique<CHeadlessWindowUI>(kPageWidth * dpi / 96, kPageHeight * dpi / 96);
         window_->Manager().SetDPI(dpi);
-        window_->Build(R"(<Window><Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
+        window_->Build(R"(<Window><Font id="0" name="P905 UI Sans,Noto Sans CJK SC" size="13" default="true"/>
                           <VerticalLayout><TorvaneMousePadDevice name="pad_page"/></VerticalLayout></Window>)",
                        &callback_);
         page_ = dynamic_cast<SteppedPadPage*>(window_->Manager().FindControl("pad_page"));
@@ -167,7 +167,7 @@ protected:
         return spots;
     }
 
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline std::array<PrivateFont, PrivateFont::kProgramFonts.size()> fonts;
     std::string oldResourcePath_;
     test::TempFolder folder_;
     PageCallback callback_;
