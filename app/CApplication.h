@@ -87,7 +87,7 @@ public:
     DesktopBus& Bus() { return m_bus; }
     NamedMutex& InstanceMutex() { return m_instance; }
     CMainWnd* MainWindow() { return m_mainWnd.get(); }
-    const std::array<PrivateFont, 4>& Fonts() const { return m_fonts; }
+    const std::array<PrivateFont, PrivateFont::kProgramFonts.size()>& Fonts() const { return m_fonts; }
     // What became of the screenshot: empty, "written", or the reason it was not.
     const std::string& ScreenshotResult() const { return m_screenshotResult; }
 
@@ -104,7 +104,7 @@ private:
     int Fail(const std::string& why);
 
     Options m_options;
-    std::array<PrivateFont, 4> m_fonts;
+    std::array<PrivateFont, PrivateFont::kProgramFonts.size()> m_fonts;
     DesktopBus m_bus;
     NamedMutex m_instance;
     std::unique_ptr<CMainWnd> m_mainWnd;

@@ -34,8 +34,8 @@ protected:
         device = &Add(description);
         ASSERT_TRUE(device->Plug(sim::Connection::Cable));
         ASSERT_TRUE(WaitShown(kind, true));
+        ASSERT_TRUE(WaitConfigured(kind));
         page = Entry(kind)->Page();
-        ASSERT_TRUE(test::RunUntil([&] { return page->Channel().IsConnected() && !page->IsConnecting(); }));
         selector = dynamic_cast<CDeviceProfileUI*>(page->ProfileSelector());
         ASSERT_NE(selector, nullptr);
     }

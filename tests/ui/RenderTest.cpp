@@ -7,10 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/controls/CEditUI.h"
@@ -200,7 +205,7 @@ protected:
         for (size_t i = fonts.size(); i-- > 0;) fonts[i].Unload();
         CCairoRenderContext::SetTextLanguage({});
     }
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline std::array<PrivateFont, PrivateFont::kProgramFonts.size()> fonts;
 };
 
 TEST_F(FontsTest, ChineseAndThaiDrawWithoutUnknownGlyphs) {
@@ -235,6 +240,69 @@ TEST_F(FontsTest, TheBuildPlacesTheProgramFontsAndTheyLoad) {
     for (const PrivateFont& font : fonts) {
         SCOPED_TRACE(font.Path());
         EXPECT_TRUE(font.IsLoaded());
+    }
+}
+
+// Every character of a text file that is not ASCII, once each.
+std::string WideCharactersOf(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> characters;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead >= 0x80) characters.insert(text.substr(i, length));
+        i += length;
+    }
+    std::string joined;
+    for (const std::string& character : characters) joined += character;
+    return joined;
+}
+
+std::vector<std::string> MappedFontFiles() {
+    std::vector<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string file = line.substr(slash);
+        if (file.ends_with(".ttc") || file.ends_with(".otf") || file.ends_with(".ttf")) files.push_back(file);
+    }
+    return files;
+}
+
+// Run in a process of its own (the test starts itself again), so that no face
+// another test opened is counted.
+TEST_F(FontsTest, TheWindowTextsInChineseAreDrawnFromTheSmallWindowFontAlone) {
+    if (std::getenv("P905_FONT_MAPS_CHILD") == nullptr) {
+        setenv("P905_FONT_MAPS_CHILD", "1", 1);
+        test::ChildProcess child({"/proc/self/exe", "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()
+                                                                        ->current_test_info()->test_suite_name()) +
+                                                    "." + ::testing::UnitTest::GetInstance()->current_test_info()->name()});
+        unsetenv("P905_FONT_MAPS_CHILD");
+        ASSERT_TRUE(child.Started());
+        std::string output;
+        while (auto line = child.ReadLine(60000)) output += *line + "\n";
+        EXPECT_EQ(child.WaitExit(60000), 0) << output;
+        return;
+    }
+    const std::string texts = WideCharactersOf(std::string(P905_SKIN_ROOT) + "/lan_cn.xml");
+    ASSERT_GT(texts.size(), 300u);
+    CCairoRenderContext::SetTextLanguage("zh-cn");
+    CHeadlessWindowUI window(900, 900);
+    window.Build("<Window><Font id=\"0\" name=\"P905 UI Sans,Noto Sans CJK SC\" size=\"13\" default=\"true\"/>"
+                 "<Font id=\"1\" name=\"P905 UI Sans,Noto Sans CJK SC\" size=\"16\" bold=\"true\"/>"
+                 "<VerticalLayout bkcolor=\"#FF101820\">"
+                 "<Text text=\"" + texts + " Profile 1 - DPI 1600\" font=\"0\" height=\"420\"/>"
+                 "<Text text=\"" + texts + "\" font=\"1\" height=\"420\"/></VerticalLayout></Window>");
+    CWindowPainter painter(window.Manager());
+    painter.Paint();
+    EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
+
+    const std::vector<std::string> mapped = MappedFontFiles();
+    EXPECT_FALSE(mapped.empty());
+    for (const std::string& file : mapped) {
+        EXPECT_EQ(file.find("NotoSansCJK"), std::string::npos) << file << " is the full font";
     }
 }
 

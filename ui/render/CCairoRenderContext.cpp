@@ -22,7 +22,9 @@ namespace {
 std::mutex g_languageLock;
 std::string g_language;
 
-constexpr const char* kDefaultFace = "Noto Sans CJK SC";
+// The program's cut-down window font first, the full font for any character
+// it does not hold.
+constexpr const char* kDefaultFace = "P905 UI Sans,Noto Sans CJK SC";
 constexpr int kDefaultFontSize = 12;
 
 double Channel(uint32_t argb, int shift) {

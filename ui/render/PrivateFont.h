@@ -13,8 +13,9 @@ namespace p905 {
 class PrivateFont {
 public:
     // The program's fonts in load order (unloaded in the reverse order).
-    static constexpr std::array<const char*, 4> kProgramFonts = {
+    static constexpr std::array<const char*, 5> kProgramFonts = {
         "Font\\Simplified_Chinese.ttf",
+        "Font\\Simplified_Chinese_Bold.ttf",
         "Font\\Zizazeze-Regular.otf",
         "Font\\NotoSansThai-Regular.ttf",
         "Font\\NotoSansCJKtc-Regular.otf",

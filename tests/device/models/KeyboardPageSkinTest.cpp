@@ -112,7 +112,7 @@ protected:
     CTorvaneKeyboardDevice& Build(int dpi = 96, std::vector<std::string>* skipped = nullptr) {
         window_ = std::make_unique<CHeadlessWindowUI>(kPageWidth * dpi / 96, kPageHeight * dpi / 96);
         window_->Manager().SetDPI(dpi);
-        window_->Build(R"(<Window><Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
+        window_->Build(R"(<Window><Font id="0" name="P905 UI Sans,Noto Sans CJK SC" size="13" default="true"/>
                           <VerticalLayout><TorvaneKeyboardDevice name="keyboard_page"/></VerticalLayout></Window>)",
                        &callback_);
         page_ = dynamic_cast<CTorvaneKeyboardDevice*>(window_->Manager().FindControl("keyboard_page"));
@@ -161,7 +161,7 @@ protected:
         return {bytes[0], bytes[1], bytes[2]};
     }
 
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline std::array<PrivateFont, PrivateFont::kProgramFonts.size()> fonts;
     std::string oldResourcePath_;
     test::TempFolder folder_;
     PageCallback callback_;

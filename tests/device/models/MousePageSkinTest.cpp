@@ -158,7 +158,7 @@ protected:
     CTorvaneMouseDevice& Build(int dpi = 96, std::vector<std::string>* skipped = nullptr) {
         window_ = std::make_unique<CHeadlessWindowUI>(kPageWidth * dpi / 96, kPageHeight * dpi / 96);
         window_->Manager().SetDPI(dpi);
-        window_->Build(R"(<Window><Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
+        window_->Build(R"(<Window><Font id="0" name="P905 UI Sans,Noto Sans CJK SC" size="13" default="true"/>
                           <VerticalLayout><TorvaneMouseDevice name="mouse_page"/></VerticalLayout></Window>)",
                        &callback_);
         page_ = dynamic_cast<CTorvaneMouseDevice*>(window_->Manager().FindControl("mouse_page"));
@@ -202,7 +202,7 @@ protected:
         return doc["Device"][0]["DPIStages"]["StageDPIs"][stage]["StageDPIX"].asInt();
     }
 
-    static inline std::array<PrivateFont, 4> fonts;
+    static inline std::array<PrivateFont, PrivateFont::kProgramFonts.size()> fonts;
     std::string oldResourcePath_;
     test::TempFolder folder_;
     PageCallback callback_;
