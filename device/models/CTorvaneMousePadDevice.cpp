@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/hid/DeviceKinds.h"
+#include "device/models/ILightPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "profiles/ProfileFolders.h"
@@ -54,16 +55,22 @@ bool CTorvaneMousePadDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 
 void CTorvaneMousePadDevice::InitPage() {
     BindKeyButtons();
+    BindLightPanel();
     InitProfileSelector();
     LoadConfigFiles();
     SetFunctionTab(2);
     RefreshPanels();
 }
 
-// A list file that cannot be read keeps the modes read before.
+// A list file that cannot be read keeps the modes read before (and the
+// lighting panel the combo it shows).
 void CTorvaneMousePadDevice::LoadConfigFiles() {
     LightModeList modes = LightModeList::Load(lightListPath_, GetLightSetIndex());
-    if (!modes.Empty()) lightModes_ = std::move(modes);
+    if (modes.Empty()) return;
+    lightModes_ = std::move(modes);
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) {
+        panel->SetModeList(lightModes_.names, lightModes_.visible, kLightLevels, kLightLevels);
+    }
 }
 
 // ---- Profile ----
@@ -86,6 +93,7 @@ void CTorvaneMousePadDevice::SetLightInfo(const LightInfoRecord& info) {
 
 void CTorvaneMousePadDevice::RefreshPanels() {
     LoadConfigFiles();
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) panel->ShowLightInfo(light_);
     Invalidate();
 }
 

@@ -77,11 +77,14 @@ public:
     // main window gets message 0xD00 with the active profile index.
     void ReloadSettings() override;
     void PollStatus() override;
+    // The light-mode list again, then the light info in the lighting panel.
     void RefreshPanels() override;
     // Queues the settings copy for slot x 64: 1 when queued; 0 when the page
     // is not connected, the slot is negative, or the pad's block was never
     // read (its device-defined bytes would be lost).
     int32_t ApplySettings(int slot, int activeProfile) override;
+    // Reads the pad's modes from the light-mode list and fills the lighting
+    // panel's mode combo with them.
     void LoadConfigFiles() override;
     // The lighting panel's light info: the summary, the profile (saved) and
     // the settings copy; the direction never reaches the copy.
@@ -90,7 +93,8 @@ public:
     // ---- The pad's own. ----
     bool BuildSkin(CPaintManagerUI& manager, IDialogBuilderCallback* callback = nullptr,
                    std::vector<std::string>* skipped = nullptr);
-    // Binds the picture's spots, reads the light configuration, shows the page.
+    // Binds the picture's spots and the lighting panel, reads the light
+    // configuration, shows the page.
     void InitPage();
     LightInfoRecord GetLightInfo() const { return light_; }
     // StartTransfer, ReadDeviceInfo, EndTransfer; false when the page is not

@@ -1,6 +1,8 @@
 // The mouse pad page built from its skin in a headless window against the
 // virtual pad: the picture's 15 LED spots, each lighting mode animating
-// them, and the page rendered (the pictures in docs/images come from here).
+// them, the lighting panel's choices reaching the pad's settings block, and
+// the page rendered (the pictures in docs/images come from here).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,11 +15,15 @@
 #include "device/models/CTorvaneMousePadDevice.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
+#include "panels/CLightControlUI.h"
 #include "panels/CSelectPanelUI.h"
+#include "panels/LightRequests.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
 #include "support/RunUntil.h"
 #include "support/TempFolder.h"
+#include "ui/controls/CComboUI.h"
+#include "ui/controls/COptionUI.h"
 #include "ui/core/CControlFactory.h"
 #include "ui/core/CResourceManager.h"
 #include "ui/render/CCairoRenderContext.h"
@@ -25,17 +31,21 @@
 #include "ui/render/CWindowPainter.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
+#include "ui/testing/CUiTestDriver.h"
 
 namespace p905 {
 namespace {
 
+using ::testing::ElementsAreArray;
 using sim::Connection;
+using sim::MemoryRegion;
+using sim::Packet;
 
 constexpr uint32_t kBoundMs = 20000;
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 440;
 constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
-                                                   &CDeviceProfileUI::kControlClass};
+                                                   &CDeviceProfileUI::kControlClass, &CLightControlUI::kControlClass};
 
 // The pad page whose light steps the test drives.
 class SteppedPadPage : public CTorvaneMousePadDevice {
@@ -48,6 +58,19 @@ public:
     CControlUI* CreateControl(std::string_view name) override {
         return name == "TorvaneMousePadDevice" ? new SteppedPadPage() : nullptr;
     }
+};
+
+// Hands the window's notifications to the page as the main window routes
+// them: the lighting panel's into the page's light info, the rest to the page.
+class Router : public INotifyUI {
+public:
+    explicit Router(SteppedPadPage& page) : page_(page) {}
+    void Notify(TNotifyUI& msg) override {
+        if (!LightRequests::Route(msg, &page_)) page_.HandleControlNotify(msg);
+    }
+
+private:
+    SteppedPadPage& page_;
 };
 
 struct SpotLight {
@@ -78,6 +101,8 @@ protected:
         }
     }
     void TearDown() override {
+        if (router_) window_->Manager().RemoveNotifier(router_.get());
+        router_.reset();
         window_.reset();
         devices_.clear();
         for (const ControlClass* entry : kPictureClasses) CControlFactory::GetInstance().Unregister(entry->className);
@@ -99,13 +124,19 @@ protected:
         page_->SetProfileLocation(folder_.Path(), "profile1");
         page_->SetLightListPath(std::string(P905_DEFAULT_DATA_DIR) + "/default_light.json");
         page_->InitPage();
+        router_ = std::make_unique<Router>(*page_);
+        window_->Manager().AddNotifier(router_.get());
         return *page_;
     }
     // Plugs the pad, connects the page, and stops its light thread: the test steps the lights.
-    void Connect() {
+    sim::VirtualDevice& Plug() {
         devices_.push_back(std::make_unique<sim::VirtualDevice>(sim::DevicePresets::MousePad()));
         sim::VirtualDevice& pad = *devices_.back();
         EXPECT_TRUE(pad.Plug(Connection::Cable));
+        return pad;
+    }
+    void Connect() {
+        sim::VirtualDevice& pad = devices_.empty() ? Plug() : *devices_.back();
         test::OpenCommandInterface(page_->Channel(), pad, Connection::Cable);
         page_->Connect();
         ASSERT_TRUE(test::RunUntil([this] { return !page_->IsConnecting(); }, kBoundMs));
@@ -143,6 +174,7 @@ protected:
     std::vector<std::unique_ptr<sim::VirtualDevice>> devices_;
     std::unique_ptr<CHeadlessWindowUI> window_;
     SteppedPadPage* page_ = nullptr;
+    std::unique_ptr<Router> router_;
 };
 
 TEST_F(PadPageSkinTest, SkinHoldsThePictureAndThePanelsOfThePage) {
@@ -155,6 +187,61 @@ TEST_F(PadPageSkinTest, SkinHoldsThePictureAndThePanelsOfThePage) {
     }
     for (int i = 0; i < CTorvaneMousePadDevice::kLedCount; ++i) EXPECT_NE(page.LedButton(i), nullptr) << i;
     EXPECT_EQ(page.LedCount(), 15u);
+}
+
+TEST_F(PadPageSkinTest, LightingPanelChoicesReachThePadButNotItsDirectionNorItsOwnBytes) {
+    SteppedPadPage& page = Build();
+    auto* modes = dynamic_cast<CComboUI*>(window_->Manager().FindControl("light_combo_modeSelect"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->GetCount(), 9) << "the pad's modes from the light-mode list";
+    EXPECT_EQ(modes->GetItemAt(0)->GetText(), "Wave");
+    EXPECT_EQ(modes->GetItemAt(7)->GetText(), "Ripple");
+    EXPECT_FALSE(modes->GetItemAt(5)->IsVisible());
+
+    // The pad holds direction 3 and device-defined bytes of its own before the page reads it.
+    sim::VirtualDevice& pad = Plug();
+    std::vector<uint8_t> own(12);
+    for (size_t i = 0; i < own.size(); ++i) own[i] = static_cast<uint8_t>(0xC0 + i);
+    ASSERT_TRUE(pad.Firmware().Write(MemoryRegion::Settings, 9, own));
+    ASSERT_TRUE(pad.Firmware().Write(MemoryRegion::Settings, 4, std::vector<uint8_t>{3}));
+    Connect();
+    EXPECT_EQ(modes->GetCurSel(), page.GetLightInfo().selectItem) << "the panel shows the page's mode";
+
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 0));  // the wave: every group enabled
+    ASSERT_EQ(driver.MoveSlider("deng_light_slider", 2), 2);
+    ASSERT_EQ(driver.MoveSlider("deng_speed_slider", 1), 1);
+    ASSERT_TRUE(driver.Click("color_option_5"));
+    const uint32_t preset = window_->Manager().FindControl("color_option_5")->GetBkColor();
+    // Both directions, the last one to the right (0): neither reaches the pad.
+    ASSERT_TRUE(driver.Click("deng_FXL_check"));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    pad.Firmware().ClearTraffic();
+    ASSERT_TRUE(driver.Click("deng_FXR_check"));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    EXPECT_EQ(page.GetLightInfo().effectOption, 0) << "the page keeps the panel's direction";
+
+    EXPECT_THAT(pad.Firmware().Requests(), ElementsAreArray({Packet{1, 0, 0}, Packet{6, 21, 0}, Packet{2, 0, 0}}));
+    std::vector<uint8_t> expected = {
+        0,                                   // active profile index, as read
+        0,                                   // the wave's code
+        2,                                   // brightness
+        3,                                   // 4 - speed 1
+        3,                                   // direction as read
+        0,                                   // a preset colour is a single colour
+        static_cast<uint8_t>(preset >> 16),  // red, green, blue of the preset
+        static_cast<uint8_t>(preset >> 8),
+        static_cast<uint8_t>(preset),
+    };
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_THAT(pad.Firmware().Read(MemoryRegion::Settings, 0, 21), ElementsAreArray(expected));
+
+    // A mode chosen later keeps them too.
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", 7));
+    ASSERT_TRUE(page.Writer().WaitIdle(kBoundMs));
+    expected[1] = 7;
+    EXPECT_THAT(pad.Firmware().Read(MemoryRegion::Settings, 0, 21), ElementsAreArray(expected));
+    EXPECT_EQ(page.CurrentLightSettings().mode, 7);
 }
 
 TEST_F(PadPageSkinTest, EachModeAnimatesThePictureOrHoldsItsLight) {
@@ -194,6 +281,7 @@ TEST_F(PadPageSkinTest, RendersTheConnectedPadWithItsWave) {
         Build(dpi);
         Connect();
         SetMode(CTorvaneMousePadDevice::kWave, 1);
+        page_->RefreshPanels();  // the panel shows the light the picture runs
         for (int i = 0; i < 12; ++i) StepAndShow();
         CWindowPainter painter(window_->Manager());
         painter.Paint();
