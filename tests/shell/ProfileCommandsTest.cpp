@@ -19,6 +19,7 @@
 #include "profiles/JsonDocument.h"
 #include "shell/MainWndDevicesFixture.h"
 #include "sim/DevicePresets.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/testing/CModalResponder.h"
 #include "ui/testing/CUiTestDriver.h"
 
@@ -147,7 +148,7 @@ TEST_F(ProfileCommandsTest, AChoiceInTheComboWritesThatProfileToTheKeyboard) {
         profile["SystemStages"]["WinFlag"] = 1;
     });
 
-    ASSERT_TRUE(CUiTestDriver(window->GetPaintManager()).SelectComboItem(PageControl("device_profile_combo"), 0));
+    ASSERT_TRUE(CUiTestDriver(window->GetPaintManager()).SelectComboItem(dynamic_cast<CComboUI*>(PageControl("device_profile_combo")), 0));
     ASSERT_TRUE(test::RunUntil([&] { return page->GetProfileName() == first; }));
     ASSERT_TRUE(WaitApplied());
     auto block = [&] { return keyboard.Firmware().Read(sim::MemoryRegion::Settings, 0, KeyboardSettingsBlock::kSize); };
