@@ -132,7 +132,8 @@ CMacroControlUI::~CMacroControlUI() {
 
 void* CMacroControlUI::GetInterface(std::string_view name) {
     if (Text::EqualsIgnoreCase(name, "MacroControl")) return this;
-    if (name == kInterfaceName) return static_cast<IMacroPanel*>(this);
+    if (name == IMacroPanel::kInterfaceName) return static_cast<IMacroPanel*>(this);
+    if (name == IMacroRecordingPanel::kInterfaceName) return static_cast<IMacroRecordingPanel*>(this);
     return CHorizontalLayoutUI::GetInterface(name);
 }
 
@@ -163,6 +164,7 @@ void CMacroControlUI::BindControls() {
     constantDelayOption_ = dynamic_cast<COptionUI*>(FindOwn("macro_check_time"));
     constantDelayEdit_ = dynamic_cast<CEditUI*>(FindOwn("macro_fixed_time_edit"));
     for (size_t i = 0; i < kMoveEdits.size(); ++i) moveEdits_[i] = dynamic_cast<CEditUI*>(FindOwn(kMoveEdits[i]));
+    recording_.Bind([this](std::string_view name) { return FindOwn(name); });
 }
 
 IMacroPanel::Outcome CMacroControlUI::HandleNotify(const TNotifyUI& msg) {
@@ -219,8 +221,8 @@ IMacroPanel::Outcome CMacroControlUI::HandleMenuCommand(std::string_view item) {
         outcome.mine = true;
         return outcome;
     }
-    // The recording items ("redio_...", "macro_action_edit") start a
-    // recording, which the input capture carries out.
+    // The recording items ("redio_...", "macro_action_edit") are the main
+    // window's: it holds the input hooks and starts the recording here.
     return outcome;
 }
 
@@ -540,6 +542,20 @@ void CMacroControlUI::ApplyConstantDelayField() {
     constantDelayEdit_->SetText(text);
     constantDelayEdit_->SetSel(static_cast<long>(text.size()), static_cast<long>(text.size()));
     constantDelay_ = static_cast<uint32_t>(value);
+}
+
+// ---- recording ----------------------------------------------------------------
+
+void CMacroControlUI::SetRecordMode(int recordMode, bool systemWide) {
+    if (recordMode == MacroRecorder::kConstantDelay) ApplyConstantDelayField();
+    const auto delay = static_cast<uint16_t>(std::min<uint32_t>(constantDelay_, MacroDocument::kMaxDelay));
+    recording_.SetRecordMode(recordMode, delay, systemWide);
+}
+
+void CMacroControlUI::EndRecording() { recording_.EndRecording(); }
+
+bool CMacroControlUI::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
+    return recording_.TakeHookMessage(msg, wParam, lParam, *this);
 }
 
 // ---- commands -----------------------------------------------------------------

@@ -7,7 +7,9 @@
 //
 // The row operations (insert at a position, before or after the selection,
 // replace, append, blank rows, select) are public and small: recording adds
-// the captured input through them.
+// the captured input through them. A recording is started and ended by the
+// main window, which holds the input hooks and hands the panel their
+// messages (IMacroRecordingPanel).
 #pragma once
 
 #include <array>
@@ -20,6 +22,8 @@
 #include "macros/IMacroActionRows.h"
 #include "macros/MacroEvent.h"
 #include "macros/MacroStore.h"
+#include "panels/IMacroRecordingPanel.h"
+#include "panels/MacroPanelRecording.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
 
 namespace p905 {
@@ -30,7 +34,10 @@ class CListUI;
 class CMenuWnd;
 class COptionUI;
 
-class CMacroControlUI : public CHorizontalLayoutUI, public IMacroPanel, public IMacroActionRows {
+class CMacroControlUI : public CHorizontalLayoutUI,
+                        public IMacroPanel,
+                        public IMacroActionRows,
+                        public IMacroRecordingPanel {
 public:
     static constexpr ControlClass kControlClass{"CMacroControlUI", "MacroControl", &NewControl<CMacroControlUI>};
     static constexpr const char* kActionMenu = "XML\\Menus\\macro_action_menu.xml";
@@ -90,7 +97,7 @@ public:
     std::string ImportMacro(const std::string& path);
     void ExportSelectedMacro(const std::string& path);
     // 0, or -1 for a macro whose Guid names no file.
-    int StoreSelectedMacro();
+    int StoreSelectedMacro() override;
     void ReloadSelectedMacro() { SelectMacro(); }
     const MacroStore& Store() const { return store_; }
 
@@ -128,11 +135,19 @@ public:
     void InsertMouseAction(uint32_t message, int variant);
 
     // ---- Delays. ----
-    bool IsConstantDelaySelected() const;
+    bool IsConstantDelaySelected() const override;
     uint32_t ConstantDelay() const { return constantDelay_; }
     // Takes "macro_fixed_time_edit" as the constant delay (10-65535; below
     // 10 is told), as a constant-delay recording does when it starts.
     void ApplyConstantDelayField();
+
+    // ---- Recording (IMacroRecordingPanel). ----
+    // Constant-delay mode takes "macro_fixed_time_edit" first; the panel is
+    // locked and, where only this window is seen, "macro_record_notice" says so.
+    void SetRecordMode(int recordMode, bool systemWide) override;
+    void EndRecording() override;
+    bool IsRecording() const override { return recording_.IsRecording(); }
+    bool TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
 
 private:
     struct ClickRoute {
@@ -176,6 +191,7 @@ private:
     void OpenActionMenu();
 
     MacroStore store_;
+    MacroPanelRecording recording_;
     CBasicProfiledata* profile_ = nullptr;
     CFileDialog* fileDialog_ = nullptr;
     bool limitNotice_ = false;

@@ -90,20 +90,6 @@ public:
     MacroPanelRecording recording;
 };
 
-// The key panel, which the program registers at its start, for one test.
-class PageControls {
-public:
-    PageControls() {
-        for (const ControlClass* entry : kClasses) CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
-    }
-    ~PageControls() {
-        for (const ControlClass* entry : kClasses) CControlFactory::GetInstance().Unregister(entry->className);
-    }
-
-private:
-    static constexpr const ControlClass* kClasses[] = {&CKeySetControlUI::kControlClass};
-};
-
 class DeviceListTest : public MainWndDevicesFixture {};
 
 TEST_F(DeviceListTest, WithoutADeviceTheNoDevicePageShowsAndTheMouseAndKeyboardEntriesWaitHidden) {
@@ -430,7 +416,7 @@ TEST_F(DeviceListTest, TheArrowsMoveTheSelectionOverTheShownEntries) {
 
 TEST_F(DeviceListTest, TheKeyFieldCapturesKeysThroughTheInputHookWhileItHasTheFocus) {
     // The mouse page's skin holds the key panel, which the program registers at its start.
-    PageControls controls;
+    ScopedControlClasses controls{&CKeySetControlUI::kControlClass};  // the key panel
     Open();
     VirtualDevice& mouse = Add(DevicePresets::Mouse());
     ASSERT_TRUE(mouse.Plug(Connection::Cable));
@@ -474,7 +460,7 @@ TEST_F(DeviceListTest, TheKeyFieldCapturesKeysThroughTheInputHookWhileItHasTheFo
 }
 
 TEST_F(DeviceListTest, ARecordingTakesTheInputLocksTheSelectorsAndEndsWithItsDevice) {
-    PageControls controls;
+    ScopedControlClasses controls{&CKeySetControlUI::kControlClass};  // the key panel
     Open();
     VirtualDevice& mouse = Add(DevicePresets::Mouse());
     ASSERT_TRUE(mouse.Plug(Connection::Cable));

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "device/hid/VirtualHidBus.h"
+#include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CLightControlUI.h"
@@ -31,6 +33,25 @@
 #include "ui/window/CMenuWnd.h"
 
 namespace p905 {
+
+// Control classes the program registers at its start and the fixture does
+// not, for the tests whose pages need them; registered while this lives.
+class ScopedControlClasses {
+public:
+    ScopedControlClasses(std::initializer_list<const ControlClass*> classes) : classes_(classes) {
+        for (const ControlClass* entry : classes_) {
+            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
+        }
+    }
+    ~ScopedControlClasses() {
+        for (const ControlClass* entry : classes_) CControlFactory::GetInstance().Unregister(entry->className);
+    }
+    ScopedControlClasses(const ScopedControlClasses&) = delete;
+    ScopedControlClasses& operator=(const ScopedControlClasses&) = delete;
+
+private:
+    std::vector<const ControlClass*> classes_;
+};
 
 class MainWndDevicesFixture : public ::testing::Test {
 protected:
@@ -98,6 +119,16 @@ protected:
         return test::RunUntil([&] {
             CDeviceOptionUI* entry = Entry(kind);
             return entry != nullptr && entry->IsShown() == shown;
+        }, boundMs);
+    }
+    // Waits until the entry's link check connected its page and the page took
+    // the configuration read at that connect (before the first connect starts
+    // the page is not "connecting" either).
+    bool WaitConfigured(uint8_t kind, uint32_t boundMs = 10000) {
+        return test::RunUntil([&] {
+            CDeviceOptionUI* entry = Entry(kind);
+            return entry != nullptr && entry->ConnectCount() > 0 && !entry->Page()->IsConnecting() &&
+                   entry->Page()->InfoBlock().KeyCount() > 0;
         }, boundMs);
     }
     static bool TalkedThrough(sim::VirtualDevice& device, sim::Route route) {

@@ -30,8 +30,8 @@ protected:
         mouse = &Add(sim::DevicePresets::Mouse());
         ASSERT_TRUE(mouse->Plug(sim::Connection::Cable));
         ASSERT_TRUE(WaitShown(kKindMouseCable, true));
+        ASSERT_TRUE(WaitConfigured(kKindMouseCable));
         page = Entry(kKindMouseCable)->Page();
-        ASSERT_TRUE(test::RunUntil([&] { return page->Channel().IsConnected() && !page->IsConnecting(); }));
         selector = dynamic_cast<CDeviceProfileUI*>(page->ProfileSelector());
         ASSERT_NE(selector, nullptr);
     }
