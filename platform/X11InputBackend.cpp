@@ -127,8 +127,12 @@ bool X11InputBackend::WatchButtons() {
     int event = 0;
     int error = 0;
     if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error)) return false;
+    // Announced as 2.0, raw events go only to the grabbing client while a
+    // grab is active: the release of every click on a window that takes
+    // button presses (an implicit grab) would be lost. From 2.1 on they come
+    // whatever grabs there are.
     int major = 2;
-    int minor = 0;
+    int minor = 2;
     if (XIQueryVersion(display_, &major, &minor) != Success) return false;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawButtonPress);

@@ -1,6 +1,9 @@
-// Another program on the X server for the recording test: a window that takes
-// the keyboard focus and says on standard output which keys reach it
-// ("key <keycode>"), after "witness ready <window id>".
+// Another program on the X server for the recording test: a window in the
+// bottom right corner of a 1920 x 1080 screen that takes the keyboard focus
+// and says on standard output which keys and buttons reach it ("key
+// <keycode>", "button <number>" on each press), after "witness ready <window
+// id>". Like most programs' windows it takes button presses, so a click on it
+// holds the pointer (an implicit grab) until the release.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -9,9 +12,9 @@ int main() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 2;
     const Window window =
-            XCreateSimpleWindow(display, DefaultRootWindow(display), 1200, 600, 300, 200, 0, 0, 0xFFFFFF);
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 1740, 860, 160, 160, 0, 0, 0xFFFFFF);
     XStoreName(display, window, "key witness");
-    XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+    XSelectInput(display, window, KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
     XMapWindow(display, window);
     XEvent event;
     do XNextEvent(display, &event);
@@ -24,7 +27,9 @@ int main() {
         XNextEvent(display, &event);
         if (event.type == KeyPress) {
             std::printf("key %u\n", event.xkey.keycode);
-            std::fflush(stdout);
+        } else if (event.type == ButtonPress) {
+            std::printf("button %u\n", event.xbutton.button);
         }
+        std::fflush(stdout);
     }
 }
