@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalControlRegistry.h"
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
-#include "panels/CDeviceProfileUI.h"
-#include "panels/CLightControlUI.h"
-#include "panels/CMpDevicePowerUI.h"
 #include "platform/AppMessages.h"
 #include "platform/ScriptedInputBackend.h"
 #include "shell/CMainWnd.h"
@@ -54,10 +52,6 @@ private:
 
 class MainWndDevicesFixture : public ::testing::Test {
 protected:
-    // As the program's start registers them for every skin.
-    static constexpr std::array<const ControlClass*, 4> kRegisteredControls = {
-        &CDeviceOptionUI::kControlClass, &CMpDevicePowerUI::kControlClass, &CDeviceProfileUI::kControlClass,
-        &CLightControlUI::kControlClass};
 
     void SetUp() override {
         CWindowWnd::SetDisplayBounds({0, 0, 1920, 1080});
@@ -68,9 +62,7 @@ protected:
         RegisterInstanceMessage();
         RegisterApplicationMessages();
         VirtualHidBus::Enable(true);
-        for (const ControlClass* entry : kRegisteredControls) {
-            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
-        }
+        GlobalControlRegistry::RegisterAll();  // as the program's start does for every skin
     }
     void TearDown() override {
         CWindowWnd::SetModalHook(nullptr);
@@ -80,7 +72,7 @@ protected:
         if (IsQuitPending()) RunMessageLoop();
         devices.clear();
         VirtualHidBus::Enable(false);
-        for (const ControlClass* entry : kRegisteredControls) {
+        for (const ControlClass* entry : GlobalControlRegistry::Classes()) {
             CControlFactory::GetInstance().Unregister(entry->className);
         }
         CResourceManager::GetInstance().Release();

@@ -90,7 +90,10 @@ bool CUiTestDriver::RightClick(std::string_view name) {
 }
 
 bool CUiTestDriver::SelectComboItem(std::string_view comboName, int index) {
-    auto* combo = dynamic_cast<CComboUI*>(m_manager.FindControl(comboName));
+    return SelectComboItem(dynamic_cast<CComboUI*>(m_manager.FindControl(comboName)), index);
+}
+
+bool CUiTestDriver::SelectComboItem(CComboUI* combo, int index) {
     if (combo == nullptr || !combo->IsEnabled() || !Click(combo)) return false;
     CControlUI* item = combo->GetItemAt(index);
     if (item == nullptr || !combo->IsDropped() || !item->IsVisible() || !item->IsEnabled()) {

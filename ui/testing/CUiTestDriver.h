@@ -12,6 +12,7 @@
 
 namespace p905 {
 
+class CComboUI;
 class CControlUI;
 
 class CUiTestDriver {
@@ -31,6 +32,7 @@ public:
     bool RightClick(std::string_view name);
     // Opens the combo box and clicks its item.
     bool SelectComboItem(std::string_view comboName, int index);
+    bool SelectComboItem(CComboUI* combo, int index);
     // Scrolls the row into view and clicks it.
     bool SelectListItem(std::string_view listName, int index);
     // Clicks into the edit (taking the focus), types the text character by
