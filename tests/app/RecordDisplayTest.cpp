@@ -3,7 +3,8 @@
 // button clicked, a key typed while another program's window has the focus,
 // a right click; the rows appear in the editor's action list while that
 // program receives no key; the stop button clicked, which adds no row; then
-// the other program receives keys again while the main window still runs.
+// the other program receives keys again while the main window still runs,
+// and again when the program dies in the middle of a recording.
 // The test skips only when no X server can be started here.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -135,7 +136,16 @@ TEST_F(RecordDisplayTest, KeysTypedIntoAnotherProgramAndClicksBecomeRowsAndReach
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].button, 0x04);
     EXPECT_EQ(events[2].button, 0x02);
-    EXPECT_TRUE(program->Terminate(kStepBoundMs));
+
+    // A program that dies while recording gives the keyboard back with its connection.
+    ASSERT_TRUE(Xdotool({"mousemove", (*start)[0], (*start)[1], "click", "1"}));
+    ASSERT_TRUE(AwaitLine(*program, "recording stop ", kStepBoundMs)) << "no second recording";
+    ASSERT_TRUE(program->Terminate(kStepBoundMs));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", witnessWindow}));
+    ASSERT_TRUE(Xdotool({"key", "d"}));
+    const auto afterDeath = AwaitLine(witness, "key ", kStepBoundMs);
+    ASSERT_TRUE(afterDeath) << "the keyboard stayed held after the program died";
+    EXPECT_EQ(*afterDeath, std::vector<std::string>{"40"});  // D: evdev 32 + 8
 }
 
 }  // namespace

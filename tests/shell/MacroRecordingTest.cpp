@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "device/models/CTorvaneMouseDevice.h"
+#include "macros/MacroDocument.h"
 #include "macros/MacroStore.h"
 #include "panels/CKeySetControlUI.h"
 #include "panels/CMacroControlUI.h"
@@ -200,6 +202,35 @@ TEST_F(MacroRecordingTest, TheStartButtonRecordsIntoTheEditorAndTheStopStoresThe
     const size_t key = page->ButtonKeys()[kMacroButton];
     EXPECT_TRUE(test::RunUntil([&] { return mouse->Firmware().Read(MemoryRegion::KeyBlock, 3 * key, 3) == macroKey; }));
     EXPECT_FALSE(input.Play(InputEvent::Key(kScanB, false, true))) << "the keyboard is free again";
+}
+
+TEST_F(MacroRecordingTest, AFullListGrowsByBlankRowsAndTheStopStoresSixtyWithItsNotice) {
+    OpenOnMacroTab();
+    std::vector<MacroEvent> sixty;
+    for (int i = 0; i < CMacroControlUI::kMaxRows; ++i) {
+        sixty.push_back(MacroDocument::MakeEvent(MacroEventType::Key, i % 2 == 0, 0x04, 20));
+    }
+    MacroStore store;
+    store.SetFolder(editor->Store().GetFolder());
+    store.Load();
+    ASSERT_TRUE(store.StoreEvents(0, sixty).ok());
+    ASSERT_TRUE(Driver().Click("macro_btn_cancel"));  // the rows again from the file
+    ASSERT_EQ(editor->RowCount(), 60);
+
+    ASSERT_TRUE(Driver().Click("macro_btn_starredio"));
+    Tap(kScanB);
+    Click(InputButton::Right, 40, 40);
+    ASSERT_TRUE(WaitRows(64));
+    for (int row = 60; row < 64; ++row) EXPECT_TRUE(editor->ActionRowEvent(row).text.empty()) << "row " << row;
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    ASSERT_TRUE(Driver().Click("macro_btn_stopredio"));
+    EXPECT_EQ(responder.Texts(), (std::vector<std::string>{"message_text_29", "message_text_26_1"}));
+    EXPECT_EQ(editor->RowCount(), 60);
+    std::vector<Row> rows;
+    for (const MacroEvent& event : sixty) rows.push_back({event.down, 10, 0x04, 20});
+    EXPECT_TRUE(SameRows(StoredRows(), rows));
+    const std::vector<uint8_t> image = ImageOf(rows);
+    EXPECT_TRUE(test::RunUntil([&] { return mouse->Firmware().Read(MemoryRegion::Macro, 0, image.size()) == image; }));
 }
 
 TEST_F(MacroRecordingTest, WhereOnlyThisWindowIsSeenTheEditorSaysSoWhileRecording) {
