@@ -3,6 +3,7 @@
 // and every page leaving it when fewer than two devices take part. The
 // lighting clock (slot 8) drives the synchronised pages from then on.
 #include <algorithm>
+#include <utility>
 
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/ILightPanel.h"
@@ -12,6 +13,20 @@
 #include "shell/LightSyncTable.h"
 
 namespace p905 {
+namespace {
+
+// The values every synchronised page takes from the source page's light info.
+constexpr std::pair<uint8_t LightSyncState::*, uint8_t LightInfoRecord::*> kSharedFields[] = {
+    {&LightSyncState::brightness, &LightInfoRecord::brightness},
+    {&LightSyncState::speed, &LightInfoRecord::speed},
+    {&LightSyncState::direction, &LightInfoRecord::effectOption},
+    {&LightSyncState::colourful, &LightInfoRecord::multiColor},
+    {&LightSyncState::red, &LightInfoRecord::red},
+    {&LightSyncState::green, &LightInfoRecord::green},
+    {&LightSyncState::blue, &LightInfoRecord::blue},
+};
+
+}  // namespace
 
 std::vector<CTorvaneUSBDevice*> CMainWnd::LightSyncPushOrder() const {
     std::vector<CTorvaneUSBDevice*> pages;
@@ -31,13 +46,7 @@ void CMainWnd::StartLightSync() {
         if (!effect) return;  // a mode without a common effect starts nothing
         state.effect = *effect;
     }
-    state.brightness = light.brightness;
-    state.speed = light.speed;
-    state.direction = light.effectOption;
-    state.colourful = light.multiColor;
-    state.red = light.red;
-    state.green = light.green;
-    state.blue = light.blue;
+    for (const auto& [shared, own] : kSharedFields) state.*shared = light.*own;
     m_lightSync->SetState(state);
 
     // Each page keeps the bytes of its own record that are not shared.
@@ -48,13 +57,7 @@ void CMainWnd::StartLightSync() {
             if (const std::optional<uint8_t> mode = LightSyncTable::ModeOfEffect(page->DeviceKind(), state.effect)) {
                 record.selectItem = *mode;
             }
-            record.brightness = state.brightness;
-            record.speed = state.speed;
-            record.effectOption = state.direction;
-            record.multiColor = state.colourful;
-            record.red = state.red;
-            record.green = state.green;
-            record.blue = state.blue;
+            for (const auto& [shared, own] : kSharedFields) record.*own = state.*shared;
             page->Channel().SetLightPaused(true);
             WriteLighting(*page, record);
             if (ILightPanel* panel = page->LightPanel(); panel != nullptr) panel->ShowLightInfo(page->LightInfo());
