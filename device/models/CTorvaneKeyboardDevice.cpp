@@ -346,8 +346,8 @@ void CTorvaneKeyboardDevice::LoadLightInfo() {
         CriticalSection::Guard guard(LedListLock());
         effects_.SetAreaList(profile_.GetLightList());
         effects_.SetCustomColours(customPages_[settings_.light.customGroup]);
-        effects_.SetAudioRecord(profile_.GetAudioLightInfo());
     }
+    TakeAudioRecord(profile_.GetAudioLightInfo());
     CTorvaneUSBDevice::SetLightInfo(settings_.light);
 }
 

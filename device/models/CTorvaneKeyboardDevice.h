@@ -210,6 +210,8 @@ private:
     void OnOptionTab(CControlUI* sender);
     void ShowRepeatDelay();
     void FeedHostStream();
+    // The audio record into the effects (under the LED-list lock) and the schedule.
+    void TakeAudioRecord(const AudioLightRecord& record);
     bool IsStreaming() const;
     std::vector<uint8_t> BuildColourPageFrame(int page) const;
 
@@ -246,6 +248,10 @@ private:
     KeyboardLightEffects effects_;
     std::atomic<uint64_t> streamedSerial_{~uint64_t{0}};
     std::atomic<uint64_t> lightCpuNs_{0};
+    // Mode 29 outside the pulse style has no schedule: a new spectrum makes
+    // a step due (read by the light thread's schedule).
+    std::atomic<bool> audioPulseStyle_{false};
+    std::atomic<bool> spectrumDue_{false};
 
     std::atomic<int> frameKeyCount_{0};  // the key count the host frame is built for
 

@@ -14,20 +14,28 @@ constexpr uint8_t kColourSyncMode = KeyboardSettingsBlock::kColourSyncMode;
 // Ticks between steps for speeds 0-4, and the modes with a schedule of their own.
 constexpr std::array<uint32_t, light::kLevelCount> kThresholds = {5, 4, 3, 2, 1};
 constexpr uint32_t kFixedThreshold = 4;   // modes 16 and 18
-constexpr uint32_t kAudioThreshold = 2;   // mode 29
+constexpr uint32_t kAudioThreshold = 2;   // mode 29, pulse style
+constexpr uint32_t kSpectrumDueMs = 1;    // mode 29, other styles: a new spectrum steps at once
 
 }  // namespace
 
-// Mode 30 has no schedule: a new colour paints the keys when it comes.
+// Mode 30 has no schedule: a new colour paints the keys when it comes. Mode
+// 29 steps on its schedule only in the pulse style, whose marks fade step by
+// step; its other styles show the spectrum as it is, so a step is due when
+// a new one has come and never in between.
 uint32_t CTorvaneKeyboardDevice::LightStepPeriodMs(const LightSettings& settings) const {
     uint32_t ticks = kThresholds[light::LevelIndex(settings.speed)];
     if (settings.mode == 16 || settings.mode == 18) ticks = kFixedThreshold;
-    if (settings.mode == kAudioFrameMode) ticks = kAudioThreshold;
+    if (settings.mode == kAudioFrameMode) {
+        if (!audioPulseStyle_) return spectrumDue_ ? kSpectrumDueMs : 0;
+        ticks = kAudioThreshold;
+    }
     if (settings.mode == kColourSyncMode) return 0;
     return ticks * light::kTickMs;
 }
 
 void CTorvaneKeyboardDevice::RunLightStep(const LightSettings& settings) {
+    spectrumDue_ = false;  // a spectrum that comes during the step makes the next one due
     const uint64_t now = Clock::TickCount64();
     {
         CriticalSection::Guard areaGuard(AreaListLock());
@@ -81,17 +89,28 @@ void CTorvaneKeyboardDevice::FeedHostStream() {
 
 void CTorvaneKeyboardDevice::SetAudioLightRecord(const AudioLightRecord& record) {
     CTorvaneUSBDevice::SetAudioLightRecord(record);
-    {
-        CriticalSection::Guard guard(LedListLock());
-        effects_.SetAudioRecord(record);
-    }
+    TakeAudioRecord(record);
     profile_.SetAudioLightInfo(record);
     StoreProfile();
 }
 
+void CTorvaneKeyboardDevice::TakeAudioRecord(const AudioLightRecord& record) {
+    {
+        CriticalSection::Guard guard(LedListLock());
+        effects_.SetAudioRecord(record);
+    }
+    audioPulseStyle_ = KeyboardLightEffects::StepsWithoutSpectrum(record);
+    WakeLightThread();  // the schedule may have changed
+}
+
 void CTorvaneKeyboardDevice::SetAudioSpectrum(std::span<const int32_t> levels) {
-    CriticalSection::Guard guard(LedListLock());
-    effects_.SetSpectrum(levels);
+    {
+        CriticalSection::Guard guard(LedListLock());
+        effects_.SetSpectrum(levels);
+    }
+    if (audioPulseStyle_ || CurrentLightSettings().mode != kAudioFrameMode) return;
+    spectrumDue_ = true;
+    WakeLightThread();
 }
 
 void CTorvaneKeyboardDevice::SetAudioValues(std::span<const int32_t> values) {

@@ -387,7 +387,7 @@ void KeyboardLightEffects::FixedColour(LightEffectEngine& engine, const LightSet
 void KeyboardLightEffects::SetSpectrum(std::span<const int32_t> levels) {
     std::fill(spectrum_.begin(), spectrum_.end(), 0);
     std::copy_n(levels.begin(), std::min(levels.size(), spectrum_.size()), spectrum_.begin());
-    if (audio_.audioMode != 2) return;
+    if (audio_.audioMode != kPulseStyle) return;
     // The pulse style: a loud spectrum moves the accumulator on faster.
     int sum = 0;
     for (int32_t v : spectrum_) {
@@ -409,7 +409,7 @@ void KeyboardLightEffects::AudioFrame(LightEffectEngine& engine, const LightSett
     const uint8_t level = Level(s.brightness);
     const Rgb front{audio_.fgColorR, audio_.fgColorG, audio_.fgColorB};
     const Rgb back{audio_.bkColorR, audio_.bkColorG, audio_.bkColorB};
-    if (audio_.audioMode == 2) {
+    if (audio_.audioMode == kPulseStyle) {
         if (phase_ != 0) {
             for (const auto& key : Layout::Keys()) engine.SetMark(key.position, kFull);
             phase_ = 0;

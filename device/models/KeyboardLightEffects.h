@@ -20,6 +20,10 @@ class KeyboardLightEffects {
 public:
     static constexpr size_t kSpectrumSize = 25;
     static constexpr int kPulseLimit = 71;
+    // The audio style whose marks fade step by step; the other styles show
+    // the last spectrum as it is.
+    static constexpr uint8_t kPulseStyle = 2;
+    static bool StepsWithoutSpectrum(const AudioLightRecord& record) { return record.audioMode == kPulseStyle; }
 
     KeyboardLightEffects();
 

@@ -13,6 +13,7 @@
 #include "DownloadTestFiles.h"
 #include "OpenCommandInterface.h"
 #include "device/hid/VirtualHidBus.h"
+#include "profiles/JsonDocument.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
 #include "support/RunUntil.h"
@@ -244,6 +245,42 @@ TEST_P(KeyboardPageTest, ColourSyncFramesStreamByCableOnly) {
     ASSERT_TRUE(page_->Stream().WaitFrames(2, 1, kBoundMs));
     EXPECT_EQ(page_->Stream().FramesSent(), 2u);
     EXPECT_EQ(Firmware().Read(MemoryRegion::LightFrame, 3 * page_->LedIndexMap()[0], 1)[0], 9);
+}
+
+// Mode 29 outside the pulse style shows the spectrum as bars, stepped when
+// a new spectrum comes (no schedule of its own): each one reaches the
+// keyboard as a frame.
+TEST_P(KeyboardPageTest, SpectrumBarsStreamOneFramePerNewSpectrum) {
+    if (Receiver()) GTEST_SKIP() << "the stream runs by cable";
+    ASSERT_TRUE(page_->ReadConfiguration());
+    // The default profile's area lights would cover every key.
+    page_->StoreProfile();
+    Json::Value document = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+    document["Device"][0]["LightList"] = Json::Value(Json::arrayValue);
+    ASSERT_TRUE(JsonDocument::SaveJsonDocument(folder_.File("profile1.Json"), document).ok());
+    page_->LoadProfile();
+    AudioLightRecord record;
+    record.audioMode = 0;  // bars
+    record.fgColorR = 255;
+    record.bkColorB = 128;
+    page_->SetAudioLightRecord(record);
+    LightInfoRecord light = page_->Settings().light;
+    light.selectItem = KeyboardSettingsBlock::kAudioFrameMode;
+    light.brightness = 4;
+    page_->SetLightInfo(light);
+    ASSERT_TRUE(page_->StartLightThread());
+    auto frameOf = [&](uint8_t position) {
+        const size_t led = page_->LedIndexMap()[position];
+        return Firmware().Read(MemoryRegion::LightFrame, 3 * led, 3);
+    };
+    const std::vector<int32_t> loud(KeyboardLightEffects::kSpectrumSize, 2000);
+    const std::vector<int32_t> quiet(KeyboardLightEffects::kSpectrumSize, 0);
+    page_->SetAudioSpectrum(loud);
+    ASSERT_TRUE(page_->Stream().WaitFrames(1, 0, kBoundMs));
+    for (uint8_t position : {0, 64, 108}) EXPECT_THAT(frameOf(position), ElementsAre(254, 0, 0)) << int(position);
+    page_->SetAudioSpectrum(quiet);
+    ASSERT_TRUE(page_->Stream().WaitFrames(2, 0, kBoundMs));
+    for (uint8_t position : {0, 64, 108}) EXPECT_THAT(frameOf(position), ElementsAre(0, 0, 127)) << int(position);
 }
 
 TEST_P(KeyboardPageTest, ProfileChangeNotificationMarksThePageForAReload) {
