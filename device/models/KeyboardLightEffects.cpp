@@ -51,6 +51,26 @@ const std::array<std::vector<uint8_t>, kRainLines>& RainLines() {
     return lines;
 }
 
+// The groups the waves walk, built once: the columns, the rows, and every
+// key of the 126-key order on its own.
+using Groups = std::vector<std::vector<uint8_t>>;
+const Groups& ColumnGroups() {
+    static const Groups groups(Layout::Columns().begin(), Layout::Columns().end());
+    return groups;
+}
+const Groups& RowGroups() {
+    static const Groups groups(Layout::Rows().begin(), Layout::Rows().end());
+    return groups;
+}
+const Groups& OrderGroups() {
+    static const Groups groups = [] {
+        Groups keys;
+        for (uint8_t p : Layout::Order126()) keys.push_back({p});
+        return keys;
+    }();
+    return groups;
+}
+
 }  // namespace
 
 KeyboardLightEffects::KeyboardLightEffects() : random_(std::random_device{}()) {}
@@ -74,14 +94,9 @@ light::Rgb KeyboardLightEffects::KeyColour(const LightSettings& s, int position)
 
 void KeyboardLightEffects::Step(LightEffectEngine& engine, const LightSettings& s, uint64_t nowMs) {
     switch (s.mode) {
-        case 1: Wave(engine, s, {Layout::Columns().begin(), Layout::Columns().end()}, 7); break;
+        case 1: Wave(engine, s, ColumnGroups(), 7); break;
         case 2: ColumnWave(engine, s); break;
-        case 3: {
-            std::vector<std::vector<uint8_t>> keys;
-            for (uint8_t p : Layout::Order126()) keys.push_back({p});
-            Wave(engine, s, keys, 5);
-            break;
-        }
+        case 3: Wave(engine, s, OrderGroups(), 5); break;
         case 4: engine.StepSpectrum(s); break;
         case 5: Breathing(engine, s); break;
         case 6: Static(engine, s); break;
@@ -96,7 +111,7 @@ void KeyboardLightEffects::Step(LightEffectEngine& engine, const LightSettings& 
                 Paint(engine, key.position, light::kColourWheel[index], Level(s.brightness));
             }
             break;
-        case 12: Wave(engine, s, {Layout::Rows().begin(), Layout::Rows().end()}, 24); break;
+        case 12: Wave(engine, s, RowGroups(), 24); break;
         case 13:
             slowTurn_ = !slowTurn_;
             Ripple(engine, s, slowTurn_, slowTurn_, false);
@@ -120,17 +135,21 @@ void KeyboardLightEffects::Step(LightEffectEngine& engine, const LightSettings& 
     }
 }
 
-// Waves over groups of keys: the phase runs round the wheel, group i is
-// wheelStep further on; a single colour rides the breathing curve instead.
+// Waves over groups of keys, as the mouse's wave: with the wheel the phase
+// runs round its 192 colours and group i shows the colour wheelStep x i
+// further on (plus one); a single colour rides the 96-step wave curve the
+// same way.
 void KeyboardLightEffects::Wave(LightEffectEngine& engine, const LightSettings& s,
                                 const std::vector<std::vector<uint8_t>>& groups, uint8_t wheelStep) {
-    phase_ = LightEffectEngine::CounterStep(s.Forward(), kWheel, phase_);
+    const bool wheel = s.MultiColour();
+    const size_t length = wheel ? kWheel : light::kWaveSize;
+    phase_ = LightEffectEngine::CounterStep(s.Forward(), static_cast<uint8_t>(length), phase_);
     const uint8_t level = Level(s.brightness);
     for (size_t i = 0; i < groups.size(); ++i) {
-        const size_t at = (phase_ + wheelStep * i) % kWheel;
+        const size_t at = (phase_ + 1 + wheelStep * i) % length;
         for (uint8_t p : groups[i]) {
-            if (s.MultiColour()) Paint(engine, p, light::kColourWheel[at], level);
-            else Paint(engine, p, s.Colour(), Scale(level, Curve(static_cast<int>(at), kWheel)));
+            if (wheel) Paint(engine, p, light::kColourWheel[at], level);
+            else Paint(engine, p, s.Colour(), Scale(level, light::kWaveCurve[at]));
         }
     }
 }
@@ -141,7 +160,7 @@ void KeyboardLightEffects::ColumnWave(LightEffectEngine& engine, const LightSett
     for (int i = 0; i < Layout::kColumns; ++i) {
         for (uint8_t p : Layout::Columns()[static_cast<size_t>(i)]) {
             if (s.MultiColour()) Paint(engine, p, light::kColourWheel[(phase_ + 2 * i) % kWheel], level);
-            else Paint(engine, p, s.Colour(), Scale(level, Curve(phase_ + i, 96)));
+            else Paint(engine, p, s.Colour(), Scale(level, light::kWaveCurve[(phase_ + i) % light::kWaveSize]));
         }
     }
 }

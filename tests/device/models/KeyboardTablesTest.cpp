@@ -194,5 +194,72 @@ TEST(KeyboardLightEffectsTest, PulseStyleLightsAllKeysAndFadesByTheKeyboardRow) 
     EXPECT_EQ(engine.Led(0).red, 200);
 }
 
+// The keyboard's single light modes after a few steps, each against the
+// formula of its effect worked out by hand for one key: counters start at 0
+// and move on once per step (forward: 0, 1, 2, 3; backward: 191, 190, 189).
+TEST(KeyboardLightEffectsTest, SingleModesShowTheirFormulaAfterThreeSteps) {
+    using light::kBreathingCurve;
+    using light::kColourWheel;
+    using light::kWaveCurve;
+    constexpr uint8_t kLevel3 = 175;  // brightness level 3
+    const light::Rgb user{10, 200, 30};
+    auto lit = [](light::Rgb c, int intensity) { return LedColour{c.red, c.green, c.blue, static_cast<uint8_t>(intensity)}; };
+    const uint8_t column5 = Layout::Columns()[5][0];
+    const uint8_t row2 = Layout::Rows()[2][0];
+    const uint8_t band3 = Layout::Bands()[3][0];
+    const uint8_t order10 = Layout::Order126()[10];
+
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        bool multiColour;
+        uint8_t direction;
+        uint8_t key;
+        LedColour expected;
+    };
+    const Case cases[] = {
+        // Waves: phase 3 plus one, then the group's steps along the wheel (192) or the wave curve (96).
+        {"wave, wheel", 1, true, 1, column5, lit(kColourWheel[(3 + 1 + 7 * 5) % 192], kLevel3)},
+        {"wave, one colour", 1, false, 1, column5, lit(user, kLevel3 * kWaveCurve[(3 + 1 + 7 * 5) % 96] / 256)},
+        {"vertical wave", 12, true, 1, row2, lit(kColourWheel[(3 + 1 + 24 * 2) % 192], kLevel3)},
+        {"wave along the key order", 3, true, 1, order10, lit(kColourWheel[(3 + 1 + 5 * 10) % 192], kLevel3)},
+        {"column wave, wheel", 2, true, 1, column5, lit(kColourWheel[(3 + 2 * 5) % 192], kLevel3)},
+        {"column wave, one colour", 2, false, 1, column5, lit(user, kLevel3 * kWaveCurve[(3 + 5) % 96] / 256)},
+        {"column wave, backward", 2, true, 0, column5, lit(kColourWheel[(189 + 2 * 5) % 192], kLevel3)},
+        // Breathing: the phase rises whatever the direction; column i wheel[7i].
+        {"breathing, wheel", 5, true, 0, column5, lit(kColourWheel[7 * 5], kLevel3 * kBreathingCurve[3] / 256)},
+        {"breathing, one colour", 5, false, 1, column5, lit(user, kLevel3 * kBreathingCurve[3] / 256)},
+        {"static, one colour", 6, false, 1, column5, lit(user, kLevel3)},
+        {"spectrum", 4, false, 1, column5, lit(kColourWheel[3], kLevel3)},
+        {"spectrum, backward", 4, false, 0, column5, lit(kColourWheel[189], kLevel3)},
+        // Every key's own index moves on by one a step; the seven-colour flag does not matter.
+        {"colour cycle", 11, false, 1, column5, lit(kColourWheel[3], kLevel3)},
+        {"row rainbow", 18, false, 1, band3, lit(kColourWheel[(3 + 7 * (3 + 1)) % 192], kLevel3)},
+        // Fixed colour: choice 2 is wheel[70], any choice past 3 wheel[174].
+        {"fixed colour, choice 2", 17, false, 2, column5, lit(kColourWheel[70], kLevel3)},
+        {"fixed colour, other choice", 17, false, 0, column5, lit(kColourWheel[174], kLevel3)},
+        {"off", 28, true, 1, column5, LedColour{0, 0, 0, 0}},
+        {"custom page", 20, false, 1, column5, lit({column5, 7, 9}, kLevel3)},
+        {"colour sync", 30, false, 1, column5, lit({1, 2, 3}, kLevel3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightEffectEngine engine(126);
+        KeyboardLightEffects effects;
+        std::vector<light::Rgb> custom(126);
+        for (size_t p = 0; p < custom.size(); ++p) custom[p] = {static_cast<uint8_t>(p), 7, 9};
+        effects.SetCustomColours(custom);
+        effects.SetSyncColour({1, 2, 3});
+        LightSettings s;
+        s.mode = c.mode;
+        s.brightness = 3;
+        s.direction = c.direction;
+        s.multiColour = c.multiColour ? 1 : 0;
+        s.red = user.red, s.green = user.green, s.blue = user.blue;
+        for (int step = 0; step < 3; ++step) effects.Step(engine, s, 0);
+        EXPECT_EQ(engine.Led(c.key), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace p905
