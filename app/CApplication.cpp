@@ -13,6 +13,7 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "shell/CColorSelectWnd.h"
 #include "shell/CMainWnd.h"
+#include "shell/LightSyncClock.h"
 #include "sim/DemoDevices.h"
 #include "ui/core/CPaintManagerUI.h"
 #include "ui/core/CResourceManager.h"
@@ -132,7 +133,9 @@ void CApplication::ParseScreenshotChoice(int argc, const char* const* argv, Opti
             }
             return std::nullopt;
         };
-        if (auto device = value("--device")) {
+        if (arg == "--light-sync") {
+            options.screenshotLightSync = true;
+        } else if (auto device = value("--device")) {
             options.screenshotDevice = *device;
         } else if (auto window = value("--window")) {
             options.screenshotWindow = *window;
@@ -156,6 +159,10 @@ void CApplication::PrepareScreenshot() {
     }
     if (m_options.screenshotTab >= 0) {
         if (CTorvaneUSBDevice* page = window.CurrentDevice(); page != nullptr) page->SetFunctionTab(m_options.screenshotTab);
+    }
+    if (m_options.screenshotLightSync) {
+        window.StartLightSync();
+        RunNestedLoopFor([&] { return window.LightSync().FramesPushed() >= kScreenshotLightFrames; }, kScreenshotSettleMs);
     }
     PumpPendingMessages();
 }

@@ -56,6 +56,9 @@ public:
         // For the screenshot: a window the main window opens, shown over it
         // and written instead ("PalletDialog": the colour picker); empty: none.
         std::string screenshotWindow;
+        // For the screenshot: the common lighting started from the page shown
+        // (as "deng_same_mode" does) and a few of its frames pushed first.
+        bool screenshotLightSync = false;
         // SIGINT, SIGTERM and SIGHUP close the main window (the program must
         // have called TerminationSignals::Block() on its first thread).
         bool watchSignals = false;
@@ -72,6 +75,8 @@ public:
     static constexpr uint32_t kWindowStyle = 0x96CA0000;
     // How long a screenshot waits for the devices to be found and connected.
     static constexpr uint32_t kScreenshotSettleMs = 8000;
+    // Frames of the common lighting a "--light-sync" screenshot waits for.
+    static constexpr uint64_t kScreenshotLightFrames = 12;
 
     // Reads "--device NAME" and "--tab N" (also "--device=NAME", "--tab=N") into the options.
     static void ParseScreenshotChoice(int argc, const char* const* argv, Options& options);

@@ -1,7 +1,8 @@
 // P905-DAL: the configuration utility's entry point. It takes no command line
 // of its own; "--screenshot FILE" writes the main window, once the devices
 // are found and connected, to a PNG file without a display and ends;
-// "--device NAME" and "--tab N" choose the page and its function tab, and
+// "--device NAME" and "--tab N" choose the page and its function tab,
+// "--light-sync" starts the common lighting from that page first, and
 // "--window PalletDialog" writes the colour picker over it instead.
 #include "app/CApplication.h"
 #include "app/TerminationSignals.h"

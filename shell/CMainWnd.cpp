@@ -33,6 +33,7 @@
 #include "shell/GameLighting.h"
 #include "shell/OffUiWorker.h"
 #include "shell/LanguageConfig.h"
+#include "shell/LightSyncClock.h"
 #include "shell/MainControlRegistry.h"
 #include "shell/MainWndMessages.h"
 #include "shell/TrayMenuPlacement.h"
@@ -74,7 +75,7 @@ bool IsRegistered(uint32_t msg, uint32_t registered) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(DesktopBus* bus) : m_bus(bus) {}
+CMainWnd::CMainWnd(DesktopBus* bus) : m_bus(bus), m_lightSync(std::make_unique<LightSyncClock>()) {}
 
 CMainWnd::~CMainWnd() {
     // A window destroyed by its owner goes through OnDestroy; one that never
@@ -152,6 +153,11 @@ void CMainWnd::StartSlotThreads() {
         m_detection = std::make_unique<DeviceDetection>(*m_deviceTable);
         m_slotWorkers[kDetectionSlot] = [detection = m_detection.get()](WindowHandle main, Event& exitEvent) {
             detection->Run(main, exitEvent);
+        };
+    }
+    if (!m_slotWorkers[kLightSyncSlot]) {
+        m_slotWorkers[kLightSyncSlot] = [clock = m_lightSync.get()](WindowHandle main, Event& exitEvent) {
+            clock->Run(main, exitEvent);
         };
     }
     for (size_t slot : {kDetectionSlot, kAudioCaptureSlot, kLightSyncSlot}) {
@@ -314,6 +320,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     } else if (Text::EqualsIgnoreCase(name, "device_select_prev") || Text::EqualsIgnoreCase(name, "device_select_next")) {
         SelectNeighbourEntry(Text::EqualsIgnoreCase(name, "device_select_next"));
+    } else if (Text::EqualsIgnoreCase(name, "deng_same_mode")) {
+        StartLightSync();
     } else if (Text::EqualsIgnoreCase(name, "control_light_status")) {
         SetLightControl(!m_lightControl, true);
     } else if (Text::EqualsIgnoreCase(name, "skinbtn")) {
@@ -486,6 +494,9 @@ bool CMainWnd::HandleInternalMessage(uint32_t uMsg, WParam wParam, LParam lParam
             return true;
         case UWM_ENTRY_LINK_CHANGED:
             OnEntryLinkChanged(wParam, lParam);
+            return true;
+        case UWM_LIGHT_SYNC_CHANGED:
+            RefreshSyncMarks();
             return true;
         case UWM_OPEN_SETTINGS:         // the settings window
         case UWM_START_UPDATE:          // the firmware update

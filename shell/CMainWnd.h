@@ -42,6 +42,7 @@ class DeviceDetection;
 class OffUiWorker;
 class CTorvaneUSBDevice;
 class DesktopBus;
+class LightSyncClock;
 class SupportedDeviceTable;
 struct LightInfoRecord;
 struct SupportedDeviceRow;
@@ -175,6 +176,14 @@ public:
     // Selects the shown entry of a family ("mouse", "keyboard", "MousePad",
     // "HD"); false when it has no shown entry.
     bool SelectFamily(std::string_view family);
+    // The common lighting: what "deng_same_mode" does. The current page's
+    // mode chooses the shared effect (a mode without one starts nothing);
+    // every connected page takes the mode of its kind for it with the
+    // current page's brightness, speed, direction and colour, is marked
+    // synchronised and written; the lighting clock drives them from then on.
+    void StartLightSync();
+    // The lighting clock of slot 8 (its thread runs unless a test gave the slot a worker of its own).
+    LightSyncClock& LightSync() { return *m_lightSync; }
     // The program's copy of the supported-device table (after initialisation).
     SupportedDeviceTable* WorkingDeviceTable() { return m_deviceTable.get(); }
     std::span<const uint8_t> AudioSpectrumBuffer() const { return m_audioSpectrum; }
@@ -294,6 +303,13 @@ private:
     void RaiseOnce();
     void ClosePopups();
     void HideToTray();
+    // The common lighting (CMainWndLightSync.cpp): the pages in the order the
+    // clock gives them frames (mouse, mouse pad, headset, keyboard pages); every
+    // page leaving; the entries' marks following the pages (with fewer than
+    // two shown devices taking part, every page leaves).
+    std::vector<CTorvaneUSBDevice*> LightSyncPushOrder() const;
+    void LeaveLightSync();
+    void RefreshSyncMarks();
     // Every page that shows the device lighting (mouse, mouse pad, keyboard).
     template <class Action>
     void ForEachLightingPage(Action action);
@@ -316,6 +332,7 @@ private:
     int m_currentEntry = -1;
     std::string m_lastMouseEventPath;
 
+    std::unique_ptr<LightSyncClock> m_lightSync;
     ThreadSlots m_threads;
     std::array<ThreadSlots::Worker, ThreadSlots::kCount> m_slotWorkers;
     PowerEvents m_power;

@@ -22,6 +22,7 @@
 #include "shell/DeviceDetection.h"
 #include "shell/DevicePageFactory.h"
 #include "shell/DeviceTemplates.h"
+#include "shell/LightSyncClock.h"
 #include "shell/MainWndMessages.h"
 #include "shell/OffUiWorker.h"
 #include "ui/controls/COptionUI.h"
@@ -180,6 +181,7 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
     page->SetWindowShown(IsWindowVisible());
     pageTabs->Add(page);
     PagesOfKind(kind).push_back(page);
+    m_lightSync->SetPages(LightSyncPushOrder());
     if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(page); mouse != nullptr) {
         // The profile selector of the page names the profile; until it does,
         // the page works on the model's default profile.
@@ -422,11 +424,8 @@ void CMainWnd::ShowEntryPage(CDeviceOptionUI* entry) {
 void CMainWnd::RefreshEntryCounts() {
     const std::vector<CDeviceOptionUI*> entries = DeviceEntries();
     int shown = 0;
-    int synchronised = 0;
     for (CDeviceOptionUI* entry : entries) {
-        if (!entry->IsShown()) continue;
-        ++shown;
-        if (entry->IsSynchronised()) ++synchronised;
+        if (entry->IsShown()) ++shown;
     }
     if (DeviceLinkOk()) ShowControl("No_device_Link", shown == 0);
     if (shown == 0) {
@@ -437,11 +436,11 @@ void CMainWnd::RefreshEntryCounts() {
         }
         ShowControl(DeviceTemplates::kPowerContainer, false);
     }
-    if (synchronised < 2) {
-        for (CDeviceOptionUI* entry : entries) entry->SetSynchronised(false);
-    }
-    // The common lighting is offered while two or more devices are shown.
+    // The common lighting is offered while two or more devices are shown;
+    // with fewer every page leaves it.
     const bool sameModeAllowed = shown >= 2;
+    if (!sameModeAllowed) LeaveLightSync();
+    RefreshSyncMarks();
     for (CDeviceOptionUI* entry : entries) {
         ILightPanel* panel = entry->Page() != nullptr ? entry->Page()->LightPanel() : nullptr;
         if (panel != nullptr) panel->SetSameModeAllowed(sameModeAllowed);

@@ -18,6 +18,7 @@ inline constexpr uint32_t UWM_DEVICE_ARRIVED = 0xC12;        // row of the worki
 inline constexpr uint32_t UWM_DEVICE_REMOVED = 0xC13;        // row / 0
 inline constexpr uint32_t UWM_OPEN_SETTINGS = 0xC15;         // opens the settings window, centred
 inline constexpr uint32_t UWM_UPDATE_SEEN = 0xC16;           // clears the update mark of "setbtn"
+inline constexpr uint32_t UWM_LIGHT_SYNC_CHANGED = 0xC17;    // the lighting clock: the synchronised pages changed
 inline constexpr uint32_t UWM_PAGE_SETTINGS_REREAD = 0xD00;  // no effect in the main window
 inline constexpr uint32_t UWM_PAGE_STATUS_POLLED = 0xD01;    // no effect in the main window
 inline constexpr uint32_t UWM_PAGE_SPARE = 0xD02;            // no effect in the main window

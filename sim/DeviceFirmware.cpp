@@ -245,6 +245,7 @@ FaultKind DeviceFirmware::TakeFault(uint8_t code) {
 
 void DeviceFirmware::Record(TrafficEntry entry) {
     entry.sequence = ++sequence_;
+    entry.received = std::chrono::steady_clock::now();
     traffic_.push_back(std::move(entry));
     if (traffic_.size() > kTrafficLimit) traffic_.pop_front();
 }

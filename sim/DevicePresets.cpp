@@ -223,6 +223,7 @@ DeviceDescription DevicePresets::Mouse(uint16_t sensorId) {
             break;
     }
     d.settingsSize = 4 * kMouseSettingsStride;
+    d.lightFrameSize = 3 * d.ledCount;  // red, green, blue of every LED
     d.recoilSize = 4096;  // four patterns of 30 shots (180 events) each: 2920 bytes
     return d;
 }
@@ -242,6 +243,7 @@ DeviceDescription DevicePresets::Keyboard(uint8_t keyCount) {
 DeviceDescription DevicePresets::MousePad() {
     DeviceDescription d = Base(DeviceFamily::MousePad, "pad", kMousePadProductId, 0);
     d.ledCount = 15;
+    d.lightFrameSize = 3 * d.ledCount;
     d.settingsSize = 256;
     return d;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,7 @@ enum class Route : uint8_t { Cable, Receiver };
 
 struct TrafficEntry {
     uint64_t sequence = 0;                // running number over the device's whole life
+    std::chrono::steady_clock::time_point received{};  // when the request reached the device
     Route route = Route::Cable;
     CommandReport request;
     std::optional<CommandReport> reply;   // empty: the device did not answer

@@ -155,6 +155,9 @@ protected:
     void RunLightStep(const LightSettings& settings) override;
     bool NeedsLightSteps() const override;
     void HandleSyncNotification(uint16_t code, bool fromCable) override;
+    // The common lighting's frames go out as host frames on the keyboard's own stream.
+    std::vector<uint8_t> CommonHostFrame() const override { return BuildHostFrame(); }
+    HostLightStream& CommonFrameStream() override { return stream_; }
 
 private:
     struct ConfigurationRead {

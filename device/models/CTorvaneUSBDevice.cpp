@@ -403,4 +403,28 @@ void CTorvaneUSBDevice::NotifyLinkState(bool configurationRead) {
     PostToMainWindow(UWM_DEVICE_LINK_STATE, configurationRead ? 1 : 0, 0);
 }
 
+// ---- The common lighting ----
+
+void CTorvaneUSBDevice::ShowCommonFrame(const LedColour& frame) {
+    {
+        CriticalSection::Guard guard(ledListLock_);
+        for (size_t zone = 0; zone < engine_.LedCount(); ++zone) engine_.SetLed(static_cast<int>(zone), frame);
+    }
+    if (!channel_.IsConnected() || channel_.IsDongleMode() || !hostLightControl_) return;
+    std::vector<uint8_t> bytes = CommonHostFrame();
+    if (!bytes.empty()) CommonFrameStream().Submit(std::move(bytes));
+}
+
+std::vector<uint8_t> CTorvaneUSBDevice::CommonHostFrame() const {
+    CriticalSection::Guard guard(ledListLock_);
+    std::vector<uint8_t> frame;
+    frame.reserve(3 * engine_.LedCount());
+    for (const LedColour& led : engine_.Leds()) {
+        for (const uint8_t channel : {led.red, led.green, led.blue}) {
+            frame.push_back(static_cast<uint8_t>(channel * led.intensity >> 8));
+        }
+    }
+    return frame;
+}
+
 }  // namespace p905

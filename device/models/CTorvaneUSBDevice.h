@@ -20,6 +20,7 @@
 #include "device/hid/CHidDevice.h"
 #include "device/hid/SupportedDeviceTable.h"
 #include "device/models/DeviceDownload.h"
+#include "device/models/HostLightStream.h"
 #include "device/models/IBatteryDisplay.h"
 #include "device/models/LightEffectEngine.h"
 #include "device/models/ProfileLocation.h"
@@ -239,6 +240,15 @@ public:
     StopOutcome StopLightThread();
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
 
+    // ---- The common lighting (the main window's lighting clock thread). ----
+    // The page's light zones: one per LED of its picture.
+    size_t LightZoneCount() const { return LedCount(); }
+    // Every zone takes the frame, so the picture shows it while the page's
+    // own light thread is paused; by cable, connected and with the lighting
+    // in the program's hands, the frame then goes to the device's host light
+    // stream. Returns at once: the stream's worker talks to the device.
+    void ShowCommonFrame(const LedColour& frame);
+
     // ---- What the page holds. ----
     CDeviceChannel& Channel() { return channel_; }
     const CDeviceChannel& Channel() const { return channel_; }
@@ -392,6 +402,14 @@ protected:
     // system settings), and the tab's option marked.
     void ShowSystemPageAndOptionTab(int tab);
 
+    // The host frame of the LED list for StreamLightFrame: 3 bytes per LED
+    // (each of red, green, blue x intensity / 256), LED i at byte 3i.
+    // Empty: nothing to send.
+    virtual std::vector<uint8_t> CommonHostFrame() const;
+    // The stream the common frames go to (a page with its own host stream
+    // gives that one, so that one worker talks to the device).
+    virtual HostLightStream& CommonFrameStream() { return commonStream_; }
+
     // What a page paints besides its LED spots from a frame PushLedFrame paints.
     virtual void PaintFrameExtras(const std::vector<LedColour>& /*frame*/) {}
     // An LED entry as IDeviceLightSpot::SetLight takes its colour.
@@ -435,6 +453,7 @@ private:
     void RunEngineStep(Step step);
 
     CDeviceChannel channel_;
+    HostLightStream commonStream_{channel_};  // its worker starts with the first frame
     std::array<EventInterface, 2> events_;  // cable, receiver
     SupportedDeviceRow identity_;
     uint8_t kind_ = 0;

@@ -78,7 +78,7 @@ void HostLightStream::Body(Event& exitEvent) {
         workerCpuNs_ = ThreadCpuNs();
         progress_.notify_all();
         if (result == CDeviceChannel::kOk) continue;
-        DebugOutput::Write("keyboard light frame failed\n");
+        DebugOutput::Write("host light frame failed\n");
         if (exitEvent.Wait(kFailurePauseMs)) break;
     }
 }

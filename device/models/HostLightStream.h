@@ -1,6 +1,7 @@
-// The keyboard's host lighting stream: a worker that sends the frames the
-// light thread builds with StreamLightFrame, so that neither the UI thread
-// nor the light thread waits on the device. Only the newest frame waits; a
+// A host lighting stream: a worker that sends the frames a light thread
+// builds (the keyboard's streamed modes, the common lighting of every page)
+// with StreamLightFrame, so that neither the UI thread nor the light thread
+// waits on the device. Only the newest frame waits; a
 // newer one replaces it. Frames go out at most 60 per second; a frame that
 // fails costs a 200 ms pause before the next. A frame that meets another
 // exchange on the channel is dropped by the channel itself.

@@ -169,7 +169,7 @@ TEST_F(DeviceListTest, UnpluggingOneOfTwoSynchronisedEntriesLeavesNoneSynchronis
     EXPECT_EQ(mouseEntry->CurrentImage(), "common/device_ico/ms_device_selected.png");
 }
 
-TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndItsButtonChangesNothingYet) {
+TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndWithoutACommonEffectItsButtonChangesNothing) {
     Open();
     VirtualDevice& mouse = Add(DevicePresets::Mouse());
     VirtualDevice& keyboard = Add(DevicePresets::Keyboard());
@@ -198,7 +198,8 @@ TEST_F(DeviceListTest, TheCommonLightingIsOfferedWhileTwoDevicesAreShownAndItsBu
     EXPECT_EQ(window->CurrentDevice(), page);
     EXPECT_TRUE(Visible("deng_same_mode"));
 
-    // Pressing it changes nothing: no settings write, the same memory and light info.
+    // Mode 7 has no common effect: pressing it changes nothing (no settings
+    // write, the same memory and light info).
     auto settingsWrites = [&] {
         const std::vector<sim::Packet> requests = mouse.Firmware().Requests();
         return std::count_if(requests.begin(), requests.end(),

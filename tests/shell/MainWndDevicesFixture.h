@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,12 @@ protected:
         CPaintManagerUI::SetResourcePath("");
     }
 
-    // Opens the window and waits for the detection's first pass, which shows it.
-    void Open() {
+    // Opens the window and waits for the detection's first pass, which shows
+    // it. `beforeCreate` may set the window up first (its slot workers).
+    void Open(const std::function<void(CMainWnd&)>& beforeCreate = {}) {
         window = std::make_unique<CMainWnd>();
         window->SetInputBackend(&input);
+        if (beforeCreate) beforeCreate(*window);
         ASSERT_NE(window->Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572), 0u);
         ASSERT_TRUE(test::RunUntil([&] {
             return window->IsInitialised() && window->Detection() != nullptr && window->Detection()->FirstPassDone();
