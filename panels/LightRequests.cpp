@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/hid/DeviceKinds.h"
+#include "device/models/CTorvaneKeyboardDevice.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/ILightPanel.h"
 #include "platform/Text.h"
@@ -90,6 +91,38 @@ bool OnSelectChanged(CTorvaneUSBDevice& page, ILightPanel& panel, const std::str
     return true;
 }
 
+// The keyboard's requests (by cable); on any other page they do nothing.
+CTorvaneKeyboardDevice* KeyboardByCable(CTorvaneUSBDevice& page) {
+    if (page.DeviceKind() != kKindKeyboardCable) return nullptr;
+    return dynamic_cast<CTorvaneKeyboardDevice*>(&page);
+}
+
+// The custom group: the page switches to its custom page first; the page
+// stays in the common lighting and keeps its light info as it is (no
+// reload); once the block is on its way the group's colours follow.
+void OnCustomGroup(CTorvaneUSBDevice& page, ILightPanel& panel) {
+    CTorvaneKeyboardDevice* keyboard = KeyboardByCable(page);
+    const int group = panel.GetCustomMode();
+    if (keyboard == nullptr || group < 0) return;
+    keyboard->SetCustomPage(group);
+    LightInfoRecord record = keyboard->LightInfo();
+    record.customGroup = Level(group);
+    keyboard->SetLightInfo(record);
+    keyboard->StoreProfile();
+    keyboard->ApplySettings(0, 0);
+    keyboard->ReloadCustomPage();
+}
+
+// Every key of the custom page in the lighting colour, or off; the page is
+// kept as the group the combo shows, when it shows one.
+void OnCustomFill(CTorvaneUSBDevice& page, ILightPanel& panel, bool bright) {
+    CTorvaneKeyboardDevice* keyboard = KeyboardByCable(page);
+    if (keyboard == nullptr) return;
+    const LightInfoRecord light = keyboard->LightInfo();
+    const light::Rgb colour = bright ? light::Rgb{light.red, light.green, light.blue} : light::Rgb{};
+    keyboard->FillCustomPage(colour, panel.GetCustomMode());
+}
+
 bool OnItemSelect(CTorvaneUSBDevice& page, ILightPanel& panel, const std::string& name) {
     if (Text::EqualsIgnoreCase(name, "light_combo_modeSelect")) {
         const int mode = panel.GetMode();
@@ -102,6 +135,10 @@ bool OnItemSelect(CTorvaneUSBDevice& page, ILightPanel& panel, const std::string
         const int mode = panel.GetZZCCMode();
         if (page.DeviceKind() != kKindKeyboardCable || mode < 0) return true;
         Apply(page, [mode](LightInfoRecord& r) { r.altLedMode = Level(mode); }, false);
+        return true;
+    }
+    if (Text::EqualsIgnoreCase(name, "light_combo_custommodeSelect")) {
+        OnCustomGroup(page, panel);
         return true;
     }
     return false;
@@ -134,6 +171,11 @@ bool OnColourChanged(CTorvaneUSBDevice& page, ILightPanel& panel, const std::str
 
 bool OnClick(CTorvaneUSBDevice& page, ILightPanel& panel, const std::string& name) {
     if (Text::EqualsIgnoreCase(name, "deng_same_mode")) return true;  // the common lighting starts elsewhere
+    const bool bright = Text::EqualsIgnoreCase(name, "custom_bright_color_btn");
+    if (bright || Text::EqualsIgnoreCase(name, "custom_off_color_btn")) {
+        OnCustomFill(page, panel, bright);
+        return true;
+    }
     const IndexedName indexed = Text::SplitIndexedName(name);
     if (indexed.number < 0 || !Text::EqualsIgnoreCase(indexed.prefix, "color_option_")) return false;
     const uint32_t colour = panel.GetPresetColour(indexed.number);

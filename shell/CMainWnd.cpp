@@ -842,10 +842,9 @@ void CMainWnd::OnMenuCommand(WParam record) {
         OpenAboutWindow();
     } else if (StartRecordingFromMenu(name)) {
         // A recording item of the action menu: the main window holds the hooks.
-    } else if (auto* mouse = dynamic_cast<CTorvaneMouseDevice*>(CurrentDevice());
-               mouse != nullptr && mouse->MacroPanel() != nullptr) {
+    } else if (CTorvaneUSBDevice* page = CurrentDevice(); page != nullptr && page->MacroPanel() != nullptr) {
         // The action menu of the macro editor.
-        mouse->MacroPanel()->HandleMenuCommand(name);
+        page->MacroPanel()->HandleMenuCommand(name);
     }
 }
 

@@ -189,7 +189,6 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
         mouse->SetLightListPath(Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"),
                                               CTorvaneMouseDevice::kLightListFile));
         mouse->InitPage();
-        if (IMacroPanel* macros = mouse->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
     }
     if (auto* pad = dynamic_cast<CTorvaneMousePadDevice*>(page); pad != nullptr) {
         pad->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneMousePadDevice::kModelFolder), "");
@@ -197,8 +196,11 @@ CDeviceOptionUI* CMainWnd::CreateProductUi(int index, int variant) {
     }
     if (auto* keyboard = dynamic_cast<CTorvaneKeyboardDevice*>(page); keyboard != nullptr) {
         keyboard->SetProfileLocation(ProfileFolders::UserFolder(CTorvaneKeyboardDevice::kModelFolder), "");
+        keyboard->SetLightListPath(Folders::Join(Folders::Join(CPaintManagerUI::GetInstancePath(), "DefaultData"),
+                                                 CTorvaneKeyboardDevice::kModeListFile));
         keyboard->InitPage();
     }
+    if (IMacroPanel* macros = page->MacroPanel(); macros != nullptr) macros->SetFileDialog(&m_fileDialog);
 
     entries->Add(entry);
     entry->SetSynchronised(false);

@@ -4,6 +4,8 @@
 
 #include "device/hid/DeviceKinds.h"
 #include "device/models/IDeviceLightSpot.h"
+#include "device/models/ILightPanel.h"
+#include "device/models/LightModeList.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
@@ -31,7 +33,6 @@ constexpr std::string_view kRepeatDelayText = "Repeat_Delay_Time";
 constexpr std::string_view kRepeatInput = "repeat_input_richedit";
 constexpr std::string_view kBrush = "kb_brush_option_";
 constexpr std::string_view kSelectEnd = "click_select_end";
-constexpr const char* kModeListFile = "default_light.json";
 // The picture: pixels per quarter key and the board's margin in the panel.
 constexpr int kSpotScale = 6;
 constexpr int kSpotMargin = 12;
@@ -70,6 +71,12 @@ std::string SpotPos(const KeyboardLayout::Key& key, int inset) {
     return Text::Format("%d,%d,%d,%d", left, top, right, bottom);
 }
 
+std::vector<CustomColour> StoredColours(const std::vector<light::Rgb>& colours) {
+    std::vector<CustomColour> stored;
+    for (const light::Rgb& c : colours) stored.push_back(CustomColour{c.red, c.green, c.blue, 255});
+    return stored;
+}
+
 // The identity list: a mode's position is its code.
 std::vector<uint8_t> IdentityModeCodes() {
     std::vector<uint8_t> codes;
@@ -81,6 +88,7 @@ std::vector<uint8_t> IdentityModeCodes() {
 
 CTorvaneKeyboardDevice::CTorvaneKeyboardDevice()
     : modeCodes_(IdentityModeCodes()),
+      lightListPath_(ProfileFolders::DefaultDataFolder() + kModeListFile),
       writer_(
           [this](const SettingsWriter::Block& block) {
               KeyboardSettingsBlock::Bytes bytes{};
@@ -108,7 +116,6 @@ CTorvaneKeyboardDevice::CTorvaneKeyboardDevice()
     for (auto& page : customPages_) page.assign(kLedCount, light::Rgb{});
     profile_.SetDeviceIndex(0);
     profile_.SetDefaultProfilePath(ProfileFolders::DefaultProfilePath(kModelFolder));
-    LoadModeCodes();
     MapHandlers();
 }
 
@@ -126,19 +133,16 @@ void* CTorvaneKeyboardDevice::GetInterface(std::string_view name) {
 }
 
 // The program's mode list names the device code of every mode position; a
-// missing or unreadable list keeps the identity, so every mode stays writable.
-void CTorvaneKeyboardDevice::LoadModeCodes() {
-    const Json::Value document = JsonDocument::LoadJsonDocument(ProfileFolders::DefaultDataFolder() + kModeListFile);
-    const Json::Value& lists = document["DefaultLightName"];
-    if (!lists.isArray()) return;
-    const Json::Value& modes = lists[static_cast<Json::ArrayIndex>(std::max(GetLightSetIndex(), 0))];
-    if (!modes.isArray() || modes.empty()) return;
-    std::vector<uint8_t> codes;
-    for (const Json::Value& mode : modes) {
-        const Json::Value& value = mode["value"];
-        codes.push_back(value.isIntegral() ? static_cast<uint8_t>(std::clamp(value.asInt(), 0, 255)) : 0);
-    }
-    modeCodes_ = std::move(codes);
+// missing or unreadable list keeps the codes held, so every mode stays writable.
+void CTorvaneKeyboardDevice::LoadConfigFiles() {
+    const LightModeList modes = LightModeList::Load(lightListPath_, GetLightSetIndex());
+    if (modes.Empty()) return;
+    modeCodes_ = modes.codes;
+    lightModeNames_ = modes.names;
+    ILightPanel* panel = LightPanel();
+    if (panel == nullptr) return;
+    panel->SetModeList(modes.names, modes.visible, kLightLevels, kLightLevels);
+    panel->SelectMode(settings_.light.selectItem);
 }
 
 // ---- Page set-up ----
@@ -152,11 +156,15 @@ bool CTorvaneKeyboardDevice::BuildSkin(CPaintManagerUI& manager, IDialogBuilderC
 }
 
 void CTorvaneKeyboardDevice::InitPage(IDialogBuilderCallback* callback) {
-    LoadModeCodes();  // the light set is known now
     PlaceKeySpots(callback);
     BindKeyButtons();
     BindControls();
+    BindLightPanel();
+    LoadConfigFiles();  // the light set is known now
     BindKeyPanel();
+    // A refused 51st macro goes untold on the keyboard.
+    BindMacroPanel(false);
+    InitProfileSelector();
     SetFunctionTab(2);
     RefreshPanels();
 }
@@ -211,15 +219,18 @@ void CTorvaneKeyboardDevice::MapHandlers() {
     MapNotify(DUI_MSGTYPE_VALUECHANGED, indexed);
     MapNotify(DUI_MSGTYPE_SELECTCHANGED, indexed);
     MapNotify(DUI_MSGTYPE_CLICK, [this](TNotifyUI& msg) { OnClick(msg); });
-    auto panelOnly = [this](TNotifyUI& msg) { OfferToKeyPanel(msg); };
-    MapNotify(DUI_MSGTYPE_ITEMSELECT, panelOnly);
-    MapNotify(DUI_MSGTYPE_RETURN, panelOnly);
-    MapNotify(DUI_MSGTYPE_KILLFOCUS, panelOnly);
+    auto panelsOnly = [this](TNotifyUI& msg) {
+        if (!OfferToMacroPanel(msg)) OfferToKeyPanel(msg);
+    };
+    MapNotify(DUI_MSGTYPE_ITEMSELECT, panelsOnly);
+    MapNotify(DUI_MSGTYPE_RETURN, panelsOnly);
+    MapNotify(DUI_MSGTYPE_KILLFOCUS, panelsOnly);
+    MapNotify(DUI_MSGTYPE_ITEMACTIVATE, [this](TNotifyUI& msg) { OfferToMacroPanel(msg); });
     MapNotify(kSelectEnd, [this](TNotifyUI&) { PaintSelectedKeys(); });
 }
 
 void CTorvaneKeyboardDevice::OnIndexed(TNotifyUI& msg) {
-    if (refreshing_ || msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
+    if (refreshing_ || msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;
     CControlUI* sender = msg.pSender;
     auto* option = dynamic_cast<COptionUI*>(sender);
     const bool selected = option != nullptr && option->IsSelected();
@@ -266,7 +277,7 @@ void CTorvaneKeyboardDevice::OnOptionTab(CControlUI* sender) {
 }
 
 void CTorvaneKeyboardDevice::OnClick(TNotifyUI& msg) {
-    if (msg.pSender == nullptr || OfferToKeyPanel(msg)) return;
+    if (msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;
     const IndexedName name = Text::SplitIndexedName(msg.pSender->GetName());
     if (Text::EqualsIgnoreCase(name.prefix, "key_") && name.number >= 0 && GetFunctionTab() == 2) {
         SetSelectedKey(name.number);
@@ -300,6 +311,10 @@ void CTorvaneKeyboardDevice::RefreshPanels() {
     if (repeatRate_ != nullptr) repeatRate_->SetValue(system.repeat);
     ShowRepeatDelay();
     if (repeatInput_ != nullptr) repeatInput_->SetText("");
+    if (ILightPanel* panel = LightPanel(); panel != nullptr) {
+        panel->ShowLightInfo(settings_.light);
+        panel->SelectCustomMode(settings_.light.customGroup);
+    }
     refreshing_ = false;
     Invalidate();
 }
@@ -310,15 +325,17 @@ void CTorvaneKeyboardDevice::TakeProfileIntoPage() {
     keys_ = profile_.GetKeyList();
     HideKeyPanel();  // the key it shows belongs to the profile before
     settings_.system = profile_.GetKeyboardSystem();
-    for (int page = 0; page < kCustomPages; ++page) {
-        const std::vector<CustomColour> colours = profile_.GetCustomColours(page, kLedCount);
-        std::vector<light::Rgb>& target = customPages_[static_cast<size_t>(page)];
-        target.assign(kLedCount, light::Rgb{});
-        for (size_t i = 0; i < colours.size() && i < target.size(); ++i) {
-            target[i] = {colours[i].red, colours[i].green, colours[i].blue};
-        }
-    }
+    for (int page = 0; page < kCustomPages; ++page) TakeCustomPageFromProfile(page);
     LoadLightInfo();
+}
+
+void CTorvaneKeyboardDevice::TakeCustomPageFromProfile(int page) {
+    const std::vector<CustomColour> colours = profile_.GetCustomColours(page, kLedCount);
+    std::vector<light::Rgb>& target = customPages_[static_cast<size_t>(page)];
+    target.assign(kLedCount, light::Rgb{});
+    for (size_t i = 0; i < colours.size() && i < target.size(); ++i) {
+        target[i] = {colours[i].red, colours[i].green, colours[i].blue};
+    }
 }
 
 void CTorvaneKeyboardDevice::LoadLightInfo() {
@@ -350,6 +367,8 @@ void CTorvaneKeyboardDevice::SetLightInfo(const LightInfoRecord& info) {
     const bool modeChanged = info.selectItem != settings_.light.selectItem;
     settings_.light = info;
     settings_.light.customGroup = static_cast<uint8_t>(std::min<int>(info.customGroup, kCustomPages - 1));
+    profile_.SetLightInfo(settings_.light);
+    profile_.SetCustomGroupIndex(settings_.light.customGroup);
     {
         CriticalSection::Guard guard(LedListLock());
         if (modeChanged) effects_.Reset(Engine());
@@ -369,6 +388,31 @@ void CTorvaneKeyboardDevice::SetCustomPage(int page) {
 
 const std::vector<light::Rgb>& CTorvaneKeyboardDevice::CustomPageColours(int page) const {
     return customPages_[static_cast<size_t>(std::clamp(page, 0, kCustomPages - 1))];
+}
+
+void CTorvaneKeyboardDevice::ReloadCustomPage() {
+    const int page = settings_.light.customGroup;
+    TakeCustomPageFromProfile(page);
+    {
+        CriticalSection::Guard guard(LedListLock());
+        effects_.SetCustomColours(customPages_[static_cast<size_t>(page)]);
+    }
+    LoadCustomPageIntoLeds();
+    WriteCustomPage();
+}
+
+void CTorvaneKeyboardDevice::FillCustomPage(light::Rgb colour, int storedGroup) {
+    std::vector<light::Rgb>& colours = customPages_[settings_.light.customGroup];
+    colours.assign(kLedCount, colour);
+    {
+        CriticalSection::Guard guard(LedListLock());
+        effects_.SetCustomColours(colours);
+    }
+    LoadCustomPageIntoLeds();
+    WriteCustomPage();
+    if (storedGroup < 0 || storedGroup >= kCustomPages) return;
+    profile_.SetCustomColours(StoredColours(colours), storedGroup);
+    StoreProfile();
 }
 
 // ---- Device reads ----
@@ -510,9 +554,7 @@ void CTorvaneKeyboardDevice::TakeColourPages(const std::vector<std::vector<uint8
             if (d == KeyboardKeyMaps::kNone || 3 * d + 2 >= bytes.size()) continue;
             colours[static_cast<size_t>(p)] = {bytes[3 * d], bytes[3 * d + 1], bytes[3 * d + 2]};
         }
-        std::vector<CustomColour> stored;
-        for (const light::Rgb& c : colours) stored.push_back(CustomColour{c.red, c.green, c.blue, 255});
-        profile_.SetCustomColours(stored, static_cast<int32_t>(page));
+        profile_.SetCustomColours(StoredColours(colours), static_cast<int32_t>(page));
         StoreProfile();
     }
 }
@@ -536,6 +578,11 @@ int32_t CTorvaneKeyboardDevice::ApplySettings(int slot, int activeProfile) {
     writer_.Submit(std::vector<uint8_t>(block.begin(), block.end()),
                    static_cast<uint32_t>(slot) * KeyboardSettingsBlock::kStride);
     return 1;
+}
+
+std::function<int32_t()> CTorvaneKeyboardDevice::PrepareSettingsWrite() {
+    const KeyboardSettingsBlock::Bytes block = KeyboardSettingsBlock::Build(settings_, modeCodes_, 0);
+    return [this, block] { return WriteSettingsBlock(block, 0); };
 }
 
 // No receiver link test: through the receiver an unreachable keyboard fails
@@ -605,9 +652,7 @@ void CTorvaneKeyboardDevice::PaintKeys(std::span<const uint8_t> positions) {
     for (uint8_t p : positions) {
         if (p < colours.size()) colours[p] = brush_;
     }
-    std::vector<CustomColour> stored;
-    for (const light::Rgb& c : colours) stored.push_back(CustomColour{c.red, c.green, c.blue, 255});
-    profile_.SetCustomColours(stored, page);
+    profile_.SetCustomColours(StoredColours(colours), page);
     const bool wasCustom = settings_.light.selectItem == kCustomMode;
     LightInfoRecord light = settings_.light;
     light.selectItem = kCustomMode;

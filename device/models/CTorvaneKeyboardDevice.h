@@ -39,6 +39,7 @@ class CTorvaneKeyboardDevice : public CTorvaneUSBDevice {
 public:
     static constexpr const char* kModelFolder = "keyboard";
     static constexpr const char* kSkinFile = "XML\\DeviceXml\\keyboarddevice.xml";
+    static constexpr const char* kModeListFile = "default_light.json";
     static constexpr int kPositions = KeyboardKeyMaps::kPositions;
     static constexpr int kKeyPositions = 126;  // positions of the key list
     static constexpr int kLedCount = KeyboardLayout::kPictureKeys;
@@ -51,6 +52,7 @@ public:
     static constexpr uint32_t kFailurePauseMs = 200;
     static constexpr uint16_t kSyncProfileChanged = 0x0402;
     static constexpr int kModeCount = 31;  // modes 0-30
+    static constexpr int kLightLevels = 4;  // brightness and speed are levels 0-4
 
     CTorvaneKeyboardDevice();
     ~CTorvaneKeyboardDevice() override;
@@ -60,6 +62,10 @@ public:
 
     // ---- Operations of the page base. ----
     void LoadLightInfo() override;
+    // Reads the light-mode list file: the mode combo's names and the
+    // device's code of every mode (a list that cannot be read keeps the
+    // codes held, at first every mode's own number).
+    void LoadConfigFiles() override;
     // Hands the configuration and settings reads to the page's worker and
     // returns; the results are taken when the worker's message arrives.
     void Connect() override;
@@ -70,6 +76,7 @@ public:
     void RefreshPanels() override;
     // Builds the block and queues it: 1 queued, 0 not connected.
     int32_t ApplySettings(int slot, int activeProfile) override;
+    // The page's light info, also kept in its profile (not saved).
     void SetLightInfo(const LightInfoRecord& info) override;
     void SetAudioLightRecord(const AudioLightRecord& record) override;
     void SetAudioSpectrum(std::span<const int32_t> levels) override;
@@ -100,6 +107,13 @@ public:
     // Colours of the current custom page (one per LED position) written to
     // the device, on the worker: 1 queued, 0 not connected or not mode 20.
     int32_t WriteCustomPage();
+    // The current custom page afresh from the profile: into the LED list and,
+    // in the custom mode, to the device.
+    void ReloadCustomPage();
+    // Every LED position of the current custom page takes the colour (the
+    // LED list too), which goes to the device in the custom mode; with a
+    // group of 0-4 the page is also stored in the profile as that group.
+    void FillCustomPage(light::Rgb colour, int storedGroup);
     // The colour the picture's selection paints keys with.
     void SetBrushColour(light::Rgb colour) { brush_ = colour; }
     light::Rgb BrushColour() const { return brush_; }
@@ -115,6 +129,9 @@ public:
     int32_t WriteColourPage(const std::vector<uint8_t>& frame, int page);
 
     bool HandleControlNotify(TNotifyUI& msg) { return NotifyPump(msg); }
+    // Where the light-mode list is read (the program's "DefaultData" file by default).
+    void SetLightListPath(const std::string& path) { lightListPath_ = path; }
+    const std::vector<std::string>& LightModeNames() const { return lightModeNames_; }
 
     // ---- What the page holds. ----
     const KeyboardSettings& Settings() const { return settings_; }
@@ -150,6 +167,7 @@ protected:
     void TakeProfileIntoPage() override;
     SettingsWriter* DownloadWorker() override { return &writer_; }
     DeviceDownload::Rules DownloadRules() const override;
+    std::function<int32_t()> PrepareSettingsWrite() override;
 
     uint32_t LightStepPeriodMs(const LightSettings& settings) const override;
     void RunLightStep(const LightSettings& settings) override;
@@ -177,13 +195,13 @@ private:
     void BindControls();
     void MapHandlers();
     void PlaceKeySpots(IDialogBuilderCallback* callback);
-    void LoadModeCodes();
     ConfigurationRead ReadConfigurationFromDevice();
     bool TakeConfiguration(const ConfigurationRead& read);
     SettingsRead ReadSettingsFromDevice(bool withPages, int keyCount);
     int32_t TakeSettings(const SettingsRead& read);
     void TakeColourPages(const std::vector<std::vector<uint8_t>>& pages);
     void LoadCustomPageIntoLeds();
+    void TakeCustomPageFromProfile(int page);
     void StartReads(bool configuration);
     void StoreSettingsInProfile();
     void Commit();
@@ -201,6 +219,8 @@ private:
     LightInfoRecord previousLight_{};
     uint8_t activeProfileIndex_ = 0;
     std::vector<uint8_t> modeCodes_;
+    std::string lightListPath_;
+    std::vector<std::string> lightModeNames_;
     KeyboardKeyMaps::Map keyMap_{};
     KeyboardKeyMaps::Map ledIndexMap_{};
     std::vector<uint8_t> keyCodes_;

@@ -122,7 +122,8 @@ void CTorvaneMouseDevice::InitPage() {
     BindLightPanel();
     LoadConfigFiles();
     BindKeyPanel();
-    BindMacroPanel();
+    // The mouse tells the user why a 51st macro is refused.
+    BindMacroPanel(true);
     BindApplyControls();
     BindLogo();
     InitProfileSelector();

@@ -24,7 +24,6 @@
 #include "device/models/CTorvaneUSBDevice.h"
 #include "device/models/DpiScale.h"
 #include "device/models/IBatteryDisplay.h"
-#include "device/models/IMacroPanel.h"
 #include "device/models/MouseSettingsBlock.h"
 #include "device/models/ProfileLocation.h"
 #include "device/models/SettingsWriter.h"
@@ -37,7 +36,6 @@ class CEditUI;
 class CProgressUI;
 class IDeviceLightSpot;
 class IKeyAssignmentPanel;
-class IMacroPanel;
 class COptionUI;
 class CSliderUI;
 
@@ -145,10 +143,6 @@ public:
     void SetSelectedKey(int key) override;
     void ReloadMacrosInKeys() override;
     const std::vector<KeyAssignmentRecord>& Keys() const { return keys_; }
-    IMacroPanel* MacroPanel() const { return macroPanel_; }
-    void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override;
-    CControlUI* MacroPanelControl() override;
-    CControlUI* ProfileSelectorControl() override;
 
     void SetStatusPollPaused(bool paused) { statusPollPaused_ = paused; }
     // Control notifications of the page (the main window routes them here).
@@ -241,12 +235,6 @@ private:
     void BindApplyControls();
     void BindLogo();
     void OnClick(TNotifyUI& msg);
-    // The macro editor (CTorvaneMouseDeviceMacros.cpp).
-    void BindMacroPanel();
-    // Hands a notification to the macro editor and follows what it changed;
-    // true when it was the editor's.
-    bool OfferToMacroPanel(TNotifyUI& msg);
-    void FollowMacroChange(const IMacroPanel::Outcome& outcome);
 
     CMouseProfiledata profile_;
     MouseSettings settings_;
@@ -279,7 +267,6 @@ private:
     bool refreshing_ = false;  // controls set by RefreshPanels raise no writes
 
     SettingsWriter writer_;
-    IMacroPanel* macroPanel_ = nullptr;
     IDeviceLightSpot* logoSpot_ = nullptr;
     CControlUI* applyLayout_ = nullptr;
     CControlUI* applyText_ = nullptr;

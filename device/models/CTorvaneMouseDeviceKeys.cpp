@@ -5,8 +5,6 @@
 
 #include "device/models/CTorvaneMouseDevice.h"
 #include "device/models/IKeyAssignmentPanel.h"
-#include "macros/CDeviceHook.h"
-#include "macros/HookRecords.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 #include "ui/controls/CProgressUI.h"
@@ -27,20 +25,6 @@ bool IsLeftButton(const KeyAssignmentRecord& key) {
 }
 
 }  // namespace
-
-void CTorvaneMouseDevice::TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) {
-    if (msg != CDeviceHook::KeyboardMessage(CDeviceHook::kModeSingleKey)) return;
-    // The key field takes a key when it is pressed.
-    if (KeyPanel() == nullptr || lParam == 0 || (wParam != hook::kKeyDown && wParam != hook::kSysKeyDown)) return;
-    const auto& record = *reinterpret_cast<const KeyboardHookRecord*>(lParam);
-    if (KeyPanel()->CaptureKey(static_cast<int32_t>(record.scanCode), (record.flags & hook::kExtendedFlag) != 0)) {
-        KeyPanel()->EnableEditButtons(true);  // the captured key waits for Apply
-    }
-}
-
-CControlUI* CTorvaneMouseDevice::MacroPanelControl() { return FindPageControl("MacroControlItem"); }
-
-CControlUI* CTorvaneMouseDevice::ProfileSelectorControl() { return FindPageControl("DeviceProfileItem"); }
 
 void CTorvaneMouseDevice::OnClick(TNotifyUI& msg) {
     if (msg.pSender == nullptr || OfferToMacroPanel(msg) || OfferToKeyPanel(msg)) return;

@@ -22,6 +22,7 @@
 #include "device/models/DeviceDownload.h"
 #include "device/models/HostLightStream.h"
 #include "device/models/IBatteryDisplay.h"
+#include "device/models/IMacroPanel.h"
 #include "device/models/LightEffectEngine.h"
 #include "device/models/ProfileLocation.h"
 #include "device/protocol/CDeviceChannel.h"
@@ -208,13 +209,15 @@ public:
     }
 
     // ---- Main-window operations. ----
-    // An input-hook message the main window passes on (key capture for the
-    // key panel, macro recording); pages without those panels ignore it.
-    virtual void TakeHookMessage(uint32_t /*msg*/, WParam /*wParam*/, LParam /*lParam*/) {}
+    // An input-hook message the main window passes on: a pressed key for the
+    // key panel's key field; pages without a key panel ignore it.
+    virtual void TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam);
     // The page's macro editor panel and profile selector, which a recording
     // locks; null on pages without them.
-    virtual CControlUI* MacroPanelControl() { return nullptr; }
-    virtual CControlUI* ProfileSelectorControl() { return nullptr; }
+    virtual CControlUI* MacroPanelControl();
+    virtual CControlUI* ProfileSelectorControl();
+    // The macro editor once the page has bound it, or null.
+    IMacroPanel* MacroPanel() const { return macroPanel_; }
     void BindIdentity(const SupportedDeviceRow& row);
     // Stores the flag; on a keyboard by cable, switching it on hands the
     // lighting to the host (HostLightControl).
@@ -330,6 +333,12 @@ protected:
     void HideKeyPanel();
     void ShowKeyInPanel(int key);
     bool OfferToKeyPanel(TNotifyUI& msg);
+    // The macro editor's glue: binding (folder, profile, whether a refused
+    // 51st macro is told), and its notifications (true when they were the
+    // editor's; what they changed is followed in the key panel, the key
+    // list and the device).
+    void BindMacroPanel(bool limitNoticeShown);
+    bool OfferToMacroPanel(TNotifyUI& msg);
     // The user folder of the macros and patterns ('/' at the end); empty: none.
     virtual std::string DataFolder() const { return {}; }
     // The worker the page talks to its device on; null: no downloads.
@@ -438,6 +447,7 @@ private:
     void PostDownloadResult(Download kind, int32_t result);
     void TakeProfileApplied();
     void RunUiSteps();
+    void FollowMacroChange(const IMacroPanel::Outcome& outcome);
 
     LResult HandleMessage(uint32_t msg, WParam wParam, LParam lParam) override;
     EventInterface& EventInterfaceOf(int kind);
@@ -495,6 +505,7 @@ private:
 
     std::array<int32_t, 3> lastDownloads_{};
     IKeyAssignmentPanel* keyPanel_ = nullptr;
+    IMacroPanel* macroPanel_ = nullptr;
     std::function<void(Download, int32_t)> downloadListener_;
     std::function<void(const ProfileApplyReport&)> applyListener_;
     std::mutex applyMutex_;

@@ -171,7 +171,7 @@ TEST_F(SkinLintTest, EveryLookedUpControlIsInTheSkinThatHoldsIt) {
         {"CTorvaneMouseDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneMouseDeviceKeys.cpp", "XML\\DeviceXml\\mousedevice.xml"},
         {"CTorvaneUSBDevice.cpp", "XML\\DeviceXml\\mousedevice.xml"},
-        {"CTorvaneMouseDeviceMacros.cpp", "XML\\DeviceXml\\mousedevice.xml"},
+        {"CTorvaneUSBDeviceMacroPanel.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},  // the mouse's skin holds them too
         {"CTorvaneKeyboardDevice.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},
         {"CTorvaneUSBDeviceKeyPanel.cpp", "XML\\DeviceXml\\keyboarddevice.xml"},  // the mouse's skin holds it too
         {"CTorvaneMouseDeviceLighting.cpp", "XML\\DeviceXml\\mousedevice.xml"},

@@ -1,8 +1,9 @@
 // The keyboard page built from its skin in a headless window against the
 // virtual keyboard: the picture's spots come from the layout table, the
 // option controls show the keyboard's values and write them, a rubber-band
-// selection paints keys into the keyboard's colour page, and the page renders
-// (the pictures in docs/images come from here).
+// selection paints keys into the keyboard's colour page, the lighting panel
+// and the macro editor reach the keyboard, and the page renders (the
+// pictures in docs/images come from here).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,15 +15,21 @@
 #include "device/hid/DeviceKinds.h"
 #include "device/hid/VirtualHidBus.h"
 #include "device/models/CTorvaneKeyboardDevice.h"
+#include "macros/MacroDocument.h"
+#include "macros/MacroStore.h"
 #include "panels/CDeviceKeyButtonUI.h"
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CKeySetControlUI.h"
+#include "panels/CLightControlUI.h"
+#include "panels/CMacroControlUI.h"
 #include "panels/CSelectPanelUI.h"
+#include "panels/LightRequests.h"
 #include "profiles/JsonDocument.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
 #include "support/RunUntil.h"
 #include "support/TempFolder.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/core/CControlFactory.h"
 #include "ui/core/CResourceManager.h"
@@ -32,7 +39,9 @@
 #include "ui/render/CWindowPainter.h"
 #include "ui/render/PrivateFont.h"
 #include "ui/testing/CHeadlessWindowUI.h"
+#include "ui/testing/CModalResponder.h"
 #include "ui/testing/CUiTestDriver.h"
+#include "ui/window/CMsgWnd.h"
 
 namespace p905 {
 namespace {
@@ -44,7 +53,8 @@ constexpr uint32_t kBoundMs = 20000;
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 440;
 constexpr const ControlClass* kPictureClasses[] = {&CSelectPanelUI::kControlClass, &CDeviceKeyButtonUI::kControlClass,
-                                                   &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass};
+                                                   &CDeviceProfileUI::kControlClass, &CKeySetControlUI::kControlClass,
+                                                   &CLightControlUI::kControlClass, &CMacroControlUI::kControlClass};
 
 class PageCallback : public IDialogBuilderCallback {
 public:
@@ -53,10 +63,14 @@ public:
     }
 };
 
+// Hands the window's notifications to the page, as the main window routes
+// them: the lighting panel's into the page's light info, the rest to the page.
 class Router : public INotifyUI {
 public:
     explicit Router(CTorvaneKeyboardDevice& page) : page_(page) {}
-    void Notify(TNotifyUI& msg) override { page_.HandleControlNotify(msg); }
+    void Notify(TNotifyUI& msg) override {
+        if (!LightRequests::Route(msg, &page_)) page_.HandleControlNotify(msg);
+    }
 
 private:
     CTorvaneKeyboardDevice& page_;
@@ -104,7 +118,8 @@ protected:
         page_ = dynamic_cast<CTorvaneKeyboardDevice*>(window_->Manager().FindControl("keyboard_page"));
         EXPECT_TRUE(page_->BuildSkin(window_->Manager(), nullptr, skipped));
         page_->Profile().SetDefaultProfilePath(std::string(P905_DEFAULT_DATA_DIR) + "/keyboard.Json");
-        page_->SetProfileLocation(folder_.Path(), "profile1");
+        page_->SetProfileLocation(folder_.Path(), "");
+        page_->SetLightListPath(std::string(P905_DEFAULT_DATA_DIR) + "/default_light.json");
         page_->InitPage();
         router_ = std::make_unique<Router>(*page_);
         window_->Manager().AddNotifier(router_.get());
@@ -127,7 +142,23 @@ protected:
     }
     void WaitWrites() {
         ASSERT_TRUE(page_->Writer().WaitIdle(kBoundMs));
+        ASSERT_TRUE(page_->PageWriter().WaitIdle(kBoundMs));
         PumpPendingMessages();
+    }
+    // The page scrolled to its end: the panel of the tab in view.
+    void ScrollToPanels() {
+        CUiTestDriver(window_->Manager()).Pump();
+        Control<CContainerUI>("kb_page_layout")->SetScrollPosY(window_->Manager().GetClientSize().cy);
+        CUiTestDriver(window_->Manager()).Pump();
+    }
+    // The file of the profile the page's selector named.
+    std::string ProfileFile() { return folder_.File(page_->GetProfileName() + ".Json"); }
+    std::vector<uint8_t> DeviceBlock() { return device_->Firmware().Read(MemoryRegion::Settings, 0, KeyboardSettingsBlock::kSize); }
+    // The colour the keyboard's page holds for a key position.
+    light::Rgb DeviceKeyColour(int page, int position) {
+        const size_t led = page_->LedIndexMap()[static_cast<size_t>(position)];
+        const std::vector<uint8_t> bytes = device_->Firmware().Read(MemoryRegion::KeyColours, 512u * page + 3 * led, 3);
+        return {bytes[0], bytes[1], bytes[2]};
     }
 
     static inline std::array<PrivateFont, PrivateFont::kProgramFonts.size()> fonts;
@@ -167,10 +198,10 @@ TEST_F(KeyboardPageSkinTest, OptionsShowTheStoredValuesAndWriteTheirChanges) {
     EXPECT_EQ(Control<CTabLayoutUI>("device_function_switch")->GetCurSel(), 3) << "the system page through the receiver";
 
     // A stored report rate of 4 names no option: the first is shown. A repeat delay of 3 is 1000 ms.
-    Json::Value document = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+    Json::Value document = JsonDocument::LoadJsonDocument(ProfileFile());
     document["Device"][0]["SystemStages"]["PollingRate"] = 4;
     document["Device"][0]["SystemStages"]["RepeatDelay"] = 3;
-    ASSERT_TRUE(JsonDocument::SaveJsonDocument(folder_.File("profile1.Json"), document).ok());
+    ASSERT_TRUE(JsonDocument::SaveJsonDocument(ProfileFile(), document).ok());
     page.LoadProfile();
     page.RefreshPanels();
     EXPECT_TRUE(Control<COptionUI>("polling_rate_option_0")->IsSelected());
@@ -186,7 +217,7 @@ TEST_F(KeyboardPageSkinTest, OptionsShowTheStoredValuesAndWriteTheirChanges) {
     const std::vector<uint8_t> block = keyboard.Firmware().Read(MemoryRegion::Settings, 0, 45);
     EXPECT_EQ(block[22], 2);  // report rate
     EXPECT_EQ(block[21], 1);  // Windows-key lock
-    document = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+    document = JsonDocument::LoadJsonDocument(ProfileFile());
     EXPECT_EQ(document["Device"][0]["SystemStages"]["RepeatDelay"].asInt(), 0);
     EXPECT_EQ(document["Device"][0]["SystemStages"]["PollingRate"].asInt(), 2);
 }
@@ -214,6 +245,132 @@ TEST_F(KeyboardPageSkinTest, RubberBandPaintsTheMarkedKeysIntoTheColourPage) {
     EXPECT_EQ(keyboard.Firmware().Read(MemoryRegion::Settings, 1, 1)[0], 20) << "the keyboard shows the custom page";
 }
 
+// The keyboard's modes from the light-mode list; a mode chosen in the panel
+// reaches byte 1 of the block as its code, the host-driven ones as 0xFE.
+TEST_F(KeyboardPageSkinTest, ALightModeChosenInThePanelReachesTheKeyboard) {
+    CTorvaneKeyboardDevice& page = Build();
+    Connect(Connection::Cable);
+    page.SetFunctionTab(1);
+    ScrollToPanels();
+    CUiTestDriver driver(window_->Manager());
+    auto* modes = Control<CComboUI>("light_combo_modeSelect");
+    ASSERT_EQ(modes->GetCount(), CTorvaneKeyboardDevice::kModeCount);
+    EXPECT_EQ(modes->GetItemAt(6)->GetText(), "Static");
+    EXPECT_FALSE(modes->GetItemAt(19)->IsVisible());
+
+    struct Case {
+        int mode;
+        uint8_t code;
+    };
+    for (const Case& c : {Case{6, 6}, Case{12, 12}, Case{29, 0xFE}, Case{4, 4}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", c.mode));
+        WaitWrites();
+        EXPECT_EQ(DeviceBlock()[KeyboardSettingsBlock::kLightMode], c.code);
+        EXPECT_EQ(JsonDocument::LoadJsonDocument(ProfileFile())["Device"][0]["LightInfo"]["SelectItem"].asInt(), c.mode);
+        EXPECT_EQ(page.CurrentLightSettings().mode, c.mode);
+    }
+    // The brightness slider: byte 2.
+    ASSERT_EQ(driver.MoveSlider("deng_light_slider", 1), 1);
+    WaitWrites();
+    EXPECT_EQ(DeviceBlock()[KeyboardSettingsBlock::kBrightness], 1);
+    EXPECT_EQ(DeviceBlock()[KeyboardSettingsBlock::kLightMode], 4) << "the mode stays";
+}
+
+// The custom page's controls: a group chosen goes to byte 25 and its colours
+// from the profile to that colour page; "all in colour" and "all off" fill
+// the current page and keep it in the profile as the group shown.
+TEST_F(KeyboardPageSkinTest, CustomGroupAndFillButtonsReachTheColourPages) {
+    CTorvaneKeyboardDevice& page = Build();
+    Connect(Connection::Cable);
+    page.SetFunctionTab(1);
+    ScrollToPanels();
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_modeSelect", CTorvaneKeyboardDevice::kCustomMode));
+    EXPECT_TRUE(Control<CControlUI>("lightcustom_layout")->IsVisible());
+    ASSERT_TRUE(driver.Click("color_option_2"));
+    WaitWrites();
+    const LightInfoRecord light = page.Settings().light;
+    const light::Rgb lighting{light.red, light.green, light.blue};
+    ASSERT_NE(lighting, light::Rgb{});
+
+    ASSERT_TRUE(driver.Click("custom_bright_color_btn"));
+    WaitWrites();
+    for (int position : {0, 43, 64, 108}) EXPECT_EQ(DeviceKeyColour(0, position), lighting) << position;
+    EXPECT_EQ(page.Profile().GetCustomColours(0, 1).at(0).red, lighting.red) << "kept as group 1 of the combo";
+
+    // Group 2 (the third) holds blue in the profile: choosing it shows and writes it.
+    page.Profile().SetCustomColours(std::vector<CustomColour>(CTorvaneKeyboardDevice::kLedCount, {0, 0, 255, 255}), 2);
+    page.StoreProfile();
+    ASSERT_TRUE(driver.SelectComboItem("light_combo_custommodeSelect", 2));
+    WaitWrites();
+    EXPECT_EQ(DeviceBlock()[KeyboardSettingsBlock::kCustomGroup], 2);
+    EXPECT_EQ(DeviceBlock()[KeyboardSettingsBlock::kLightMode], CTorvaneKeyboardDevice::kCustomMode);
+    EXPECT_EQ(DeviceKeyColour(2, 64), (light::Rgb{0, 0, 255}));
+
+    ASSERT_TRUE(driver.Click("custom_off_color_btn"));
+    WaitWrites();
+    EXPECT_EQ(DeviceKeyColour(2, 64), light::Rgb{});
+    EXPECT_EQ(DeviceKeyColour(0, 64), lighting) << "the other pages stay";
+    const Json::Value stored = JsonDocument::LoadJsonDocument(ProfileFile());
+    EXPECT_EQ(page.Profile().GetCustomColours(2, 1).at(0).blue, 0);
+    EXPECT_EQ(stored["Device"][0]["LightInfo"]["CustomGroup"].asInt(), 2);
+}
+
+// The macro editor on the keyboard: a refused 51st macro is not told, and a
+// macro edited there reaches the keyboard's macro memory with the key that
+// runs it.
+TEST_F(KeyboardPageSkinTest, MacroEditorChangesReachTheKeyboard) {
+    CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadResource("res.xml"));
+    MacroStore store;
+    store.SetFolder(folder_.Path());
+    store.Load();
+    for (int i = 0; i < CMacroControlUI::kMaxMacros; ++i) ASSERT_TRUE(store.CreateMacro().ok());
+    using T = MacroEventType;
+    std::vector<MacroEvent> events = {MacroDocument::MakeEvent(T::Key, true, 4, 300),
+                                      MacroDocument::MakeEvent(T::Key, false, 4, 20),
+                                      MacroDocument::MakeEvent(T::Modifier, true, 0x02, 5)};
+    ASSERT_TRUE(store.StoreEvents(1, events).ok());
+    CTorvaneKeyboardDevice& page = Build();
+    sim::VirtualDevice& keyboard = Connect(Connection::Cable);
+    // A (position 64) runs macro 1.
+    std::vector<KeyAssignmentRecord> keys = page.Keys();
+    ASSERT_GT(keys.size(), 64u);
+    keys[64].assignment[0] = 0x70;
+    keys[64].assignment[1] = 1;
+    keys[64].assignment[2] = 0;
+    page.Profile().SetKeyList(keys);
+    page.StoreProfile();
+    page.LoadProfile();
+
+    CModalResponder responder;
+    CUiTestDriver driver(window_->Manager());
+    ASSERT_TRUE(driver.Click("macro_Op_tab"));
+    ScrollToPanels();
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    ASSERT_TRUE(driver.Click("macro_btn_name_add"));
+    EXPECT_EQ(responder.Texts(), (std::vector<std::string>{"message_text_29"})) << "no notice on the keyboard";
+
+    // The modifier goes: the macro is stored and keys and macros are written.
+    ASSERT_TRUE(driver.SelectListItem("macro_name_list", 1));
+    ASSERT_TRUE(driver.SelectListItem("macro_action_list", 2));
+    ASSERT_TRUE(driver.Click("macro_btn_delete"));
+    WaitWrites();
+    const std::vector<uint8_t> image = keyboard.Firmware().Read(MemoryRegion::Macro, 0, 30);
+    EXPECT_EQ(image, (std::vector<uint8_t>{
+                         0xAA, 0x55, 30, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // signature, size, one entry
+                         18, 0,                                                   // its record's offset
+                         2, 0, 0, 0,                                              // two events
+                         0x2C, 0x01, 0x8A, 4,                                     // A down after 300 ms
+                         20, 0, 0x0A, 4}));                                       // A up after 20 ms
+    const uint8_t key = page.KeyMap()[64];
+    ASSERT_NE(key, KeyboardKeyMaps::kNone);
+    EXPECT_EQ(keyboard.Firmware().Read(MemoryRegion::KeyBlock, 3 * key, 3), (std::vector<uint8_t>{0x70, 0, 0}))
+        << "macro 1 is the only one the keys run: slot 0";
+    CResourceManager::GetInstance().Release();
+}
+
 TEST_F(KeyboardPageSkinTest, RendersTheConnectedKeyboard) {
     CCairoRenderContext::SetTextLanguage({});
     for (int dpi : {96, 144}) {
@@ -223,9 +380,9 @@ TEST_F(KeyboardPageSkinTest, RendersTheConnectedKeyboard) {
         CTorvaneKeyboardDevice& page = Build(dpi);
         Connect(Connection::Cable);
         // The default profile's area lights cover every key; this profile has none.
-        Json::Value document = JsonDocument::LoadJsonDocument(folder_.File("profile1.Json"));
+        Json::Value document = JsonDocument::LoadJsonDocument(ProfileFile());
         document["Device"][0]["LightList"] = Json::Value(Json::arrayValue);
-        ASSERT_TRUE(JsonDocument::SaveJsonDocument(folder_.File("profile1.Json"), document).ok());
+        ASSERT_TRUE(JsonDocument::SaveJsonDocument(ProfileFile(), document).ok());
         page.LoadProfile();
         // A wave over the columns, in the wheel's colours.
         LightInfoRecord light = page.Settings().light;
@@ -233,6 +390,7 @@ TEST_F(KeyboardPageSkinTest, RendersTheConnectedKeyboard) {
         light.brightness = 4;
         light.multiColor = 1;
         page.SetLightInfo(light);
+        page.RefreshPanels();
         page.StopLightThread();
         page.SetFunctionTab(1);
         for (int i = 0; i < 40; ++i) page.StepEffect();
@@ -244,6 +402,12 @@ TEST_F(KeyboardPageSkinTest, RendersTheConnectedKeyboard) {
         EXPECT_EQ(painter.LastUnknownGlyphCount(), 0);
         const std::string suffix = std::to_string(dpi) + ".png";
         EXPECT_TRUE(painter.SavePng(std::string(P905_BUILD_ROOT) + "/keyboard-page-" + suffix).ok());
+        // Scrolled down: the lighting panel under the picture.
+        ScrollToPanels();
+        CWindowPainter lighting(window_->Manager());
+        lighting.Paint();
+        EXPECT_EQ(lighting.LastUnknownGlyphCount(), 0);
+        EXPECT_TRUE(lighting.SavePng(std::string(P905_BUILD_ROOT) + "/keyboard-page-lighting-" + suffix).ok());
 
         page.SetFunctionTab(2);
         page.SetSelectedKey(64);  // A, shown in the key panel
