@@ -439,9 +439,8 @@ void CMainWnd::RefreshEntryCounts() {
         ShowControl(DeviceTemplates::kPowerContainer, false);
     }
     // The common lighting is offered while two or more devices are shown;
-    // with fewer every page leaves it.
+    // with fewer every page leaves it (RefreshSyncMarks).
     const bool sameModeAllowed = shown >= 2;
-    if (!sameModeAllowed) LeaveLightSync();
     RefreshSyncMarks();
     for (CDeviceOptionUI* entry : entries) {
         ILightPanel* panel = entry->Page() != nullptr ? entry->Page()->LightPanel() : nullptr;

@@ -3,8 +3,7 @@
 // and go, the switch between cable and receiver, the receiver whose mouse
 // is switched off, the selection when the selected device goes, the
 // synchronised marks, the battery shown from the device's status, the key
-// field of the mouse's key panel capturing keys through the input hook, and a
-// macro recording started and stopped by the main window.
+// field of the mouse's key panel capturing keys through the input hook.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +17,6 @@
 #include "panels/CDeviceProfileUI.h"
 #include "panels/CLightControlUI.h"
 #include "panels/CMpDevicePowerUI.h"
-#include "panels/IMacroRecordingPanel.h"
-#include "panels/MacroPanelRecording.h"
-#include "tests/macros/RecordingRig.h"
-#include "ui/controls/CButtonUI.h"
 #include "platform/AppMessages.h"
 #include "shell/CColorSelectWnd.h"
 #include "macros/CDeviceHook.h"
@@ -49,46 +44,6 @@ namespace {
 using sim::Connection;
 using sim::DevicePresets;
 using sim::VirtualDevice;
-
-// A macro panel as the main window drives it: the recording side over rows in a vector.
-class MacroPanelStandIn : public CContainerUI, public IMacroRecordingPanel {
-public:
-    MacroPanelStandIn() {
-        SetName("MacroControlItem");
-        for (const char* name : {"macro_btn_starredio", "macro_btn_stopredio"}) {
-            auto* button = new CButtonUI();
-            button->SetName(name);
-            Add(button);
-        }
-        recording.Bind([this](std::string_view name) { return FindSubControl(name); });
-    }
-    void* GetInterface(std::string_view name) override {
-        if (name == kInterfaceName) return static_cast<IMacroRecordingPanel*>(this);
-        return CContainerUI::GetInterface(name);
-    }
-    CControlUI* FindSubControl(std::string_view name) {
-        for (int i = 0; i < GetCount(); ++i) {
-            if (GetItemAt(i)->GetName() == name) return GetItemAt(i);
-        }
-        return nullptr;
-    }
-    bool IsConstantDelaySelected() const override { return constant; }
-    void SetRecordMode(int recordMode, bool systemWide) override { recording.SetRecordMode(recordMode, 50, systemWide); }
-    void EndRecording() override { recording.EndRecording(); }
-    bool IsRecording() const override { return recording.IsRecording(); }
-    int StoreSelectedMacro() override {
-        ++stores;
-        return 0;
-    }
-    bool TakeHookMessage(uint32_t msg, WParam wParam, LParam lParam) override {
-        return recording.TakeHookMessage(msg, wParam, lParam, rows);
-    }
-
-    bool constant = false;
-    int stores = 0;
-    test::VectorRows rows;
-    MacroPanelRecording recording;
-};
 
 class DeviceListTest : public MainWndDevicesFixture {};
 
@@ -416,7 +371,6 @@ TEST_F(DeviceListTest, TheArrowsMoveTheSelectionOverTheShownEntries) {
 
 TEST_F(DeviceListTest, TheKeyFieldCapturesKeysThroughTheInputHookWhileItHasTheFocus) {
     // The mouse page's skin holds the key panel, which the program registers at its start.
-    ScopedControlClasses controls{&CKeySetControlUI::kControlClass};  // the key panel
     Open();
     VirtualDevice& mouse = Add(DevicePresets::Mouse());
     ASSERT_TRUE(mouse.Plug(Connection::Cable));
@@ -457,70 +411,6 @@ TEST_F(DeviceListTest, TheKeyFieldCapturesKeysThroughTheInputHookWhileItHasTheFo
     window->Notify(leave);
     EXPECT_TRUE(input.KeyboardTaken());
     EXPECT_TRUE(input.MouseWatched());
-}
-
-TEST_F(DeviceListTest, ARecordingTakesTheInputLocksTheSelectorsAndEndsWithItsDevice) {
-    ScopedControlClasses controls{&CKeySetControlUI::kControlClass};  // the key panel
-    Open();
-    VirtualDevice& mouse = Add(DevicePresets::Mouse());
-    ASSERT_TRUE(mouse.Plug(Connection::Cable));
-    ASSERT_TRUE(WaitShown(kKindMouseCable, true));
-    CTorvaneUSBDevice* page = window->CurrentDevice();
-    ASSERT_NE(page, nullptr);
-    // The stand-in takes the macro panel's place (the fixture registers no editor panel).
-    auto* holder = dynamic_cast<CContainerUI*>(window->GetPaintManager().FindSubControlByName(page, "mouse_macro_page"));
-    ASSERT_NE(holder, nullptr);
-    holder->RemoveAll();
-    auto* panel = new MacroPanelStandIn();
-    holder->Add(panel);
-    auto click = [&](const char* name) {
-        TNotifyUI msg;
-        msg.sType = DUI_MSGTYPE_CLICK;
-        msg.pSender = panel->FindSubControl(name);
-        window->Notify(msg);
-    };
-    CControlUI* deviceList = window->GetPaintManager().FindControl("device_select_layout");
-    CControlUI* profiles = window->GetPaintManager().FindSubControlByName(page, "DeviceProfileItem");
-    ASSERT_NE(deviceList, nullptr);
-    ASSERT_NE(profiles, nullptr);
-
-    click("macro_btn_starredio");
-    ASSERT_TRUE(window->IsRecording());
-    EXPECT_TRUE(input.KeyboardTaken());
-    EXPECT_TRUE(input.MouseWatched());
-    EXPECT_EQ(panel->recording.Recorder().RecordMode(), MacroRecorder::kRecordTime);
-    EXPECT_FALSE(deviceList->IsEnabled());
-    EXPECT_FALSE(profiles->IsEnabled());
-    input.Play(InputEvent::Key(0x1E, false, true));
-    input.Play(InputEvent::Key(0x1E, false, false));
-    input.Play(InputEvent::Button(InputButton::Right, true, 5, 5));
-    ASSERT_TRUE(test::RunUntil([&] { return panel->rows.RowCount() == 3; }));
-
-    click("macro_btn_stopredio");
-    EXPECT_FALSE(window->IsRecording());
-    EXPECT_FALSE(input.IsRunning());
-    EXPECT_FALSE(panel->IsRecording());
-    EXPECT_TRUE(deviceList->IsEnabled());
-    EXPECT_TRUE(profiles->IsEnabled());
-    EXPECT_EQ(panel->stores, 1);
-
-    // The action menu's items start with their hook and record modes.
-    panel->rows.Fill(2);
-    panel->rows.selected = 0;
-    MenuCmd* item = CPaintManagerUI::NewMenuCmd();
-    item->szName = "redio_later_ignore_time";
-    window->SendMessage(UWM_MENU_COMMAND, reinterpret_cast<WParam>(item), 0);
-    ASSERT_TRUE(window->IsRecording());
-    EXPECT_EQ(window->InputHook()->Mode(), CDeviceHook::kModeAfter);
-    EXPECT_EQ(panel->recording.Recorder().RecordMode(), MacroRecorder::kNoDelay);
-
-    // Unplugged while recording: the hooks go and the rows are stored.
-    mouse.Unplug(Connection::Cable);
-    ASSERT_TRUE(WaitShown(kKindMouseCable, false));
-    EXPECT_FALSE(window->IsRecording());
-    EXPECT_FALSE(input.IsRunning());
-    EXPECT_EQ(panel->stores, 2);
-    EXPECT_TRUE(deviceList->IsEnabled());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // takes the input and locks the selectors, captured keys and clicks become
 // rows of the action list, and the stop stores the macro and writes it into
 // the virtual mouse; the action menu's recording items insert after or
-// replace the selected row.
+// replace the selected row; unplugging the mouse ends the recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "device/models/CTorvaneMouseDevice.h"
 #include "macros/MacroDocument.h"
 #include "macros/MacroStore.h"
-#include "panels/CKeySetControlUI.h"
 #include "panels/CMacroControlUI.h"
 #include "panels/MacroActionRow.h"
 #include "shell/MainWndDevicesFixture.h"
@@ -138,7 +137,6 @@ protected:
         ASSERT_TRUE(test::RunUntil([&] { return window->IsRecording(); })) << item;
     }
 
-    ScopedControlClasses controls{&CMacroControlUI::kControlClass, &CKeySetControlUI::kControlClass};
     CModalResponder responder;
     sim::VirtualDevice* mouse = nullptr;
     CTorvaneMouseDevice* page = nullptr;
@@ -231,6 +229,25 @@ TEST_F(MacroRecordingTest, AFullListGrowsByBlankRowsAndTheStopStoresSixtyWithIts
     EXPECT_TRUE(SameRows(StoredRows(), rows));
     const std::vector<uint8_t> image = ImageOf(rows);
     EXPECT_TRUE(test::RunUntil([&] { return mouse->Firmware().Read(MemoryRegion::Macro, 0, image.size()) == image; }));
+}
+
+TEST_F(MacroRecordingTest, UnpluggingTheMouseWhileRecordingEndsTheRecordingAndStoresTheRows) {
+    OpenOnMacroTab();
+    ASSERT_TRUE(Driver().Click("macro_btn_starredio"));
+    Tap(kScanA);
+    ASSERT_TRUE(WaitRows(2));
+    mouse->Unplug(sim::Connection::Cable);
+    ASSERT_TRUE(WaitShown(kKindMouseCable, false));
+    EXPECT_FALSE(window->IsRecording());
+    EXPECT_FALSE(editor->IsRecording());
+    EXPECT_FALSE(input.IsRunning());
+    EXPECT_TRUE(Enabled(window->GetPaintManager().FindControl("device_select_layout")));
+    EXPECT_TRUE(Control("macro_btn_starredio")->IsVisible());
+    const std::vector<MacroEvent> stored = StoredRows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].down);
+    EXPECT_EQ(stored[0].button, 0x04);
+    EXPECT_FALSE(stored[1].down);
 }
 
 TEST_F(MacroRecordingTest, WhereOnlyThisWindowIsSeenTheEditorSaysSoWhileRecording) {

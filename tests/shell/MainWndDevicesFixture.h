@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,25 +30,6 @@
 #include "ui/window/CMenuWnd.h"
 
 namespace p905 {
-
-// Control classes the program registers at its start and the fixture does
-// not, for the tests whose pages need them; registered while this lives.
-class ScopedControlClasses {
-public:
-    ScopedControlClasses(std::initializer_list<const ControlClass*> classes) : classes_(classes) {
-        for (const ControlClass* entry : classes_) {
-            CControlFactory::GetInstance().RegistControl(entry->className, entry->create);
-        }
-    }
-    ~ScopedControlClasses() {
-        for (const ControlClass* entry : classes_) CControlFactory::GetInstance().Unregister(entry->className);
-    }
-    ScopedControlClasses(const ScopedControlClasses&) = delete;
-    ScopedControlClasses& operator=(const ScopedControlClasses&) = delete;
-
-private:
-    std::vector<const ControlClass*> classes_;
-};
 
 class MainWndDevicesFixture : public ::testing::Test {
 protected:
