@@ -374,6 +374,7 @@ void CTorvaneKeyboardDevice::SetLightInfo(const LightInfoRecord& info) {
         if (modeChanged) effects_.Reset(Engine());
         effects_.SetCustomColours(customPages_[settings_.light.customGroup]);
     }
+    spectrumDue_ = true;  // the spectrum bars show the new light info at once
     CTorvaneUSBDevice::SetLightInfo(settings_.light);
 }
 
@@ -535,6 +536,7 @@ int32_t CTorvaneKeyboardDevice::TakeSettings(const SettingsRead& read) {
         if (custom || next.light.selectItem != previousLight_.selectItem) effects_.Reset(Engine());
         effects_.SetCustomColours(customPages_[settings_.light.customGroup]);
     }
+    spectrumDue_ = true;
     CTorvaneUSBDevice::SetLightInfo(settings_.light);
     if (custom) {
         LoadCustomPageIntoLeds();

@@ -100,7 +100,8 @@ void CTorvaneKeyboardDevice::TakeAudioRecord(const AudioLightRecord& record) {
         effects_.SetAudioRecord(record);
     }
     audioPulseStyle_ = KeyboardLightEffects::StepsWithoutSpectrum(record);
-    WakeLightThread();  // the schedule may have changed
+    spectrumDue_ = true;  // the bars take the new colours at once
+    WakeLightThread();    // and the schedule may have changed
 }
 
 void CTorvaneKeyboardDevice::SetAudioSpectrum(std::span<const int32_t> levels) {
