@@ -30,7 +30,7 @@ ALWAYS = [(0x20, 0x7E), (0xA0, 0xFF), (0x2010, 0x2027), (0x2030, 0x203A), (0x219
 # pango measures a font on its language's sample text (the approximate
 # character width of the font's metrics): without these characters the full
 # font is opened to measure the cut one.
-SAMPLE_TEXT = "我能吞下玻璃而不伤身体。"
+SAMPLE_TEXT = "我能吞下玻璃而不伤身体。" "我能吞下玻璃而不傷身體。"  # zh-cn, zh-tw
 
 
 def shown_characters(folders):
