@@ -6,17 +6,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/GlobalControlRegistry.h"
-#include "device/hid/VirtualHidBus.h"
+#include "DemoWindowMain.h"
 #include "device/models/CTorvaneUSBDevice.h"
 #include "panels/CDeviceOptionUI.h"
-#include "platform/AppMessages.h"
 #include "shell/CMainWnd.h"
 #include "sim/DevicePresets.h"
 #include "sim/VirtualDevice.h"
-#include "ui/backend/CDisplaySession.h"
 #include "ui/core/CPaintManagerUI.h"
-#include "ui/core/CResourceManager.h"
 #include "ui/core/UIMessages.h"
 #include "ui/layout/CTabLayoutUI.h"
 
@@ -82,32 +78,4 @@ private:
 }  // namespace
 }  // namespace p905
 
-int main() {
-    using namespace p905;
-    VirtualHidBus::Enable(true);
-    CDisplaySession display;
-    if (Result opened = display.Open(); !opened) {
-        std::fprintf(stderr, "%s\n", opened.message.c_str());
-        return 2;
-    }
-    CPaintManagerUI::SetInstancePath(std::string(P905_APP_FOLDER) + "/");
-    CPaintManagerUI::SetResourceType(CPaintManagerUI::UILIB_FILE);
-    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + "skin/");
-    CResourceManager::GetInstance().LoadResource("res.xml");
-    RegisterInstanceMessage();
-    GlobalControlRegistry::RegisterAll();
-    RegisterApplicationMessages();
-    sim::VirtualDevice mouse(sim::DevicePresets::Mouse());
-    mouse.Plug(sim::Connection::Cable);
-    int code = 1;
-    {
-        StripWindow window;
-        if (window.Create(0, CMainWnd::kTitle, 0x96CA0000, 0, 0, 0, 800, 572) == 0) return 3;
-        window.CenterWindow();
-        SetTimer(window.GetHWND(), kWatchTimer, 100);
-        code = CPaintManagerUI::MessageLoop();
-    }
-    mouse.UnplugAll();
-    CResourceManager::GetInstance().Release();
-    return code;
-}
+int main() { return p905::test::RunDemoWindow<p905::StripWindow>(p905::kWatchTimer, 100); }
