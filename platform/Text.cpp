@@ -109,6 +109,18 @@ char32_t FoldCodePoint(char32_t cp) {
     return lower;
 }
 
+// Compares the code points at a[i] and b[j] folded, and moves past both.
+bool FoldedPointsMatch(std::string_view a, size_t& i, std::string_view b, size_t& j) {
+    const auto first = static_cast<unsigned char>(a[i]);
+    const auto second = static_cast<unsigned char>(b[j]);
+    if (first < 0x80 && second < 0x80) {
+        ++i;
+        ++j;
+        return FoldCodePoint(first) == FoldCodePoint(second);
+    }
+    return FoldCodePoint(DecodeUtf8(a, i)) == FoldCodePoint(DecodeUtf8(b, j));
+}
+
 }  // namespace
 
 std::u16string Text::ToUtf16(std::string_view utf8) {
@@ -139,8 +151,16 @@ std::string Text::FoldCase(std::string_view utf8) {
     return out;
 }
 
+// Folding is one code point to one code point, so two texts are compared
+// point by point as they are decoded, with no folded copies: control and
+// attribute names are compared this way thousands of times while a skin loads.
 bool Text::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return FoldCase(a) == FoldCase(b);
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!FoldedPointsMatch(a, i, b, j)) return false;
+    }
+    return i == a.size() && j == b.size();
 }
 
 bool Text::EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
@@ -148,9 +168,12 @@ bool Text::EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool Text::StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    const std::string foldedText = FoldCase(text);
-    const std::string foldedPrefix = FoldCase(prefix);
-    return foldedText.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < text.size() && j < prefix.size()) {
+        if (!FoldedPointsMatch(text, i, prefix, j)) return false;
+    }
+    return j == prefix.size();
 }
 
 std::string_view Text::Trim(std::string_view text) {

@@ -60,6 +60,12 @@ TEST(TextTest, ComparesIgnoringCase) {
     EXPECT_FALSE(Text::EqualsIgnoreCase("İ", "i")) << "dotted capital I has only a full folding";
     EXPECT_EQ(Text::FoldCase("Ꭰꭰᏸ"), "ᎠᎠᏰ") << "Cherokee folds to its capitals";
     EXPECT_FALSE(Text::EqualsIgnoreCase("key_1", "key_10"));
+    EXPECT_FALSE(Text::EqualsIgnoreCase("key_10", "key_1"));
+    EXPECT_TRUE(Text::EqualsIgnoreCase("\u212Aey", "KEY")) << "Kelvin sign against an ASCII letter";
+    EXPECT_TRUE(Text::EqualsIgnoreCase("", ""));
+    EXPECT_FALSE(Text::EqualsIgnoreCase("a\xFF", "a")) << "a malformed byte is a character of its own";
+    EXPECT_TRUE(Text::StartsWithIgnoreCase("ÄRGER_1", "ärger"));
+    EXPECT_TRUE(Text::StartsWithIgnoreCase("key", ""));
     EXPECT_TRUE(Text::StartsWithIgnoreCase("DPI_Slider_3", "dpi_slider_"));
     EXPECT_FALSE(Text::StartsWithIgnoreCase("DPI", "dpi_slider_"));
 }
