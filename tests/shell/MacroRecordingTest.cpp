@@ -20,6 +20,7 @@
 #include "shell/MainWndDevicesFixture.h"
 #include "sim/DevicePresets.h"
 #include "ui/controls/CEditUI.h"
+#include "ui/core/CContainerUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/testing/CModalResponder.h"
 #include "ui/testing/CUiTestDriver.h"
@@ -294,6 +295,51 @@ TEST_F(MacroRecordingTest, TheActionMenusRecordingItemsInsertAfterOrReplaceTheSe
     EXPECT_TRUE(SameRows(StoredRows(), expected));
     const std::vector<uint8_t> image = ImageOf(expected);
     EXPECT_TRUE(test::RunUntil([&] { return mouse->Firmware().Read(MemoryRegion::Macro, 0, image.size()) == image; }));
+}
+
+// The keyboard's page holds the same editor: a recording started there goes
+// into the keyboard's macro.
+TEST_F(MacroRecordingTest, TheKeyboardPageRecordsIntoItsOwnEditor) {
+    Open();
+    sim::VirtualDevice& keyboard = Add(sim::DevicePresets::Keyboard());
+    ASSERT_TRUE(keyboard.Plug(sim::Connection::Cable));
+    ASSERT_TRUE(WaitShown(kKindKeyboardCable, true));
+    ASSERT_TRUE(WaitConfigured(kKindKeyboardCable));
+    CTorvaneUSBDevice* keyboardPage = Entry(kKindKeyboardCable)->Page();
+    CPaintManagerUI& manager = window->GetPaintManager();
+    auto find = [&](const char* name) { return manager.FindSubControlByName(keyboardPage, name); };
+    ASSERT_TRUE(Driver().Click(find("macro_Op_tab")));
+    auto* keyboardEditor = dynamic_cast<CMacroControlUI*>(find("MacroControlItem"));
+    ASSERT_NE(keyboardEditor, nullptr);
+    // The panels lie below the keyboard's picture: scrolled to, as the user does.
+    auto* pageLayout = dynamic_cast<CContainerUI*>(find("kb_page_layout"));
+    ASSERT_NE(pageLayout, nullptr);
+    manager.UpdateLayout();
+    pageLayout->SetScrollPosY(manager.GetClientSize().cy);
+    manager.UpdateLayout();
+    responder.Answer(CMsgWnd::kClassName, "confirm_btn");
+    ASSERT_TRUE(Driver().Click(find("macro_btn_name_add")));
+    ASSERT_EQ(keyboardEditor->GetSelectedMacroIndex(), 0);
+
+    ASSERT_TRUE(Driver().Click(find("macro_btn_starredio")));
+    ASSERT_TRUE(window->IsRecording());
+    EXPECT_TRUE(keyboardEditor->IsRecording());
+    Tap(kScanB);
+    ASSERT_TRUE(test::RunUntil([&] { return keyboardEditor->RowCount() == 2; }));
+    ASSERT_TRUE(Driver().Click(find("macro_btn_stopredio")));
+    EXPECT_FALSE(window->IsRecording());
+
+    MacroStore store;
+    store.SetFolder(keyboardEditor->Store().GetFolder());
+    store.Load();
+    const std::vector<MacroEvent> stored = store.LoadEvents(0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].down);
+    EXPECT_FALSE(stored[1].down);
+    for (const MacroEvent& event : stored) {
+        EXPECT_EQ(event.type, 10);
+        EXPECT_EQ(event.button, 0x05) << "B";
+    }
 }
 
 }  // namespace
